@@ -1,0 +1,70 @@
+// Standard controls: label, button, edit box, memo, combo box, check box.
+#pragma once
+
+#include "platform/vcl/Controls.h"
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TComponent* AOwner);
+  Property<String> Caption;
+  TNotifyEvent OnClick;
+};
+
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TComponent* AOwner);
+  Property<String> Caption;
+  TNotifyEvent OnClick;
+  void Click();
+};
+
+class TEdit : public TWinControl {
+ public:
+  explicit TEdit(TComponent* AOwner);
+  Property<String> Text;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// A multi-line edit box. `Lines` reads the lines as the memo shows them,
+// wrapped at its width, without a final empty line.
+class TMemo : public TWinControl {
+ public:
+  explicit TMemo(TComponent* AOwner);
+  ~TMemo() override;
+  TStrings* Lines;
+  Property<bool> WordWrap;
+  Property<TScrollStyle> ScrollBars;
+  Property<bool> ReadOnly;
+  // Runs for each typed character before the memo takes it; the handler may
+  // change the key, and the memo then takes the key as left (0: nothing).
+  TKeyPressEvent OnKeyPress;
+  void Clear();
+
+ private:
+  std::unique_ptr<TStrings> lines_;
+};
+
+// An editable drop-down list: the engineer picks an item or types a text.
+// `OnChange` runs on every change of the text.
+class TComboBox : public TWinControl {
+ public:
+  explicit TComboBox(TComponent* AOwner);
+  ~TComboBox() override;
+  Property<String> Text;
+  TStrings* Items;
+  Property<int> ItemHeight;
+  Property<int> ItemIndex;
+  TNotifyEvent OnChange;
+
+ private:
+  std::unique_ptr<TStrings> items_;
+};
+
+class TCheckBox : public TWinControl {
+ public:
+  explicit TCheckBox(TComponent* AOwner);
+  Property<String> Caption;
+  Property<bool> Checked;
+  TNotifyEvent OnClick;
+};
