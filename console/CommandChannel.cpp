@@ -1,0 +1,92 @@
+#include "console/CommandChannel.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "serial/AsyncRxThread.h"
+#include "serial/AsyncTx.h"
+#include "serial/ReportMessage.h"
+#include "window/MainWindow.h"
+
+int ReplyTicks = 10;
+char ReplyBuffer[1024];
+
+namespace {
+
+bool Waiting = false;
+
+// Lines that were already in the ring when a read starts answer something
+// else (a late reply, or what arrived while the terminal was shown).
+void DiscardWaitingLines() {
+  static char discarded[AsyncRxThread::SlotSize];
+  AsyncRxThread* rx = MainWindow()->RxThread;
+  while (rx != nullptr && rx->LineReady()) rx->TakeLine(discarded);
+}
+
+}  // namespace
+
+bool ReadWaiting() { return Waiting; }
+
+void SendCommand(const char* format, ...) {
+  TForm1* form = MainWindow();
+  if (form->Tx == nullptr) return;
+  char command[32];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(command, sizeof command, format, args);
+  va_end(args);
+  form->ReplyCountdown = ReplyTicks;
+  form->Tx->Write(command);
+}
+
+void WriteRegister(int address, int value) { SendCommand("WM %.04X %.04X!", address, value); }
+
+int ReadRegister(int address) {
+  ReplyTicks = 2;
+  DiscardWaitingLines();
+  SendCommand("RM %.04X!", address);
+  if (!MainWindow()->WaitForReply()) return NoReply;
+  // A reply shorter than four characters carries no value.
+  if (strnlen(ReplyBuffer, 4) < 4) return NoReply;
+  return HexToInt(ReplyBuffer, 0, 4);
+}
+
+int TForm1::WaitForReply() {
+  Waiting = true;
+  while (ReplyCountdown > 0) {
+    Application->ProcessMessages();
+    AsyncRxThread* rx = RxThread;
+    if (rx != nullptr && rx->LineReady()) {
+      rx->TakeLine(ReplyBuffer);
+      Waiting = false;
+      return 1;
+    }
+    // Sleep until the next event: a received line, a tick, a click.
+    if (ReplyCountdown > 0) Application->HandleMessage();
+  }
+  Waiting = false;
+  Timer1->Interval = 2000;
+  ReportMessage("RS-232 receive timed out!");
+  return 0;
+}
+
+void TForm1::Timer2Timer(TObject*) {
+  if (ReplyCountdown != 0) --ReplyCountdown;
+}
+
+int HexToInt(const char* text, int start, int count) {
+  unsigned result = 0;
+  for (int i = 0; i < count; ++i) {
+    char c = text[start + i];
+    int digit = 0;  // anything not a hex digit counts 0
+    if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= '0' && c <= '9')
+      digit = c - '0';
+    result += static_cast<unsigned>(digit) << (4 * (count - 1 - i));
+  }
+  return static_cast<int>(result);
+}

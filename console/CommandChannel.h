@@ -1,0 +1,20 @@
+// The command channel: every command to the console goes through here, and
+// register reads wait here for their reply.
+#pragma once
+
+// What ReadRegister returns when no reply came: no register holds it, so a
+// caller can never mistake it for a value.
+const int NoReply = -1;
+
+extern int ReplyTicks;
+extern char ReplyBuffer[1024];
+
+void SendCommand(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void WriteRegister(int address, int value);
+// The register's value, 0 to 65535, or NoReply.
+int ReadRegister(int address);
+int HexToInt(const char* text, int start, int count);
+
+// True while a register read waits for its reply. Whatever would start
+// another read or close the link must hold off until it is false.
+bool ReadWaiting();

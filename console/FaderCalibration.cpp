@@ -1,0 +1,69 @@
+#include <cstdio>
+
+#include "console/CommandChannel.h"
+#include "console/FaderArithmetic.h"
+#include "console/FaderLaw.h"
+#include "console/LinkSupervisor.h"
+#include "window/MainWindow.h"
+
+namespace {
+
+const int InHandRegister = 0x330;
+const int FaderCount = 10;
+// The in-hand value of the reference position that "Reset Fader" restores.
+const int ResetLawIndex = 125;
+
+// The trim command carries the fader number in two digits.
+const int HighestFaderNumber = 99;
+
+}  // namespace
+
+void TForm1::ComboBox1Change(TObject*) {
+  LastFaderReading = 0;
+  int fader = StrToInt(ComboBox1->Text);
+  // A number that does not fit the trim command's two digits is refused as
+  // a text that is no number is: with the error box, the selection kept.
+  if (fader < 1 || fader > HighestFaderNumber) {
+    EConvertError refused(String("'") + ComboBox1->Text + "' is not a valid fader number.");
+    Application->ShowException(&refused);
+    return;
+  }
+  SelectedFader = fader - 1;
+}
+
+void TForm1::bTrimClick(TObject*) {
+  int trim = TrimValue(TrackBarValue(ProgressBar1->Position));
+  if (AllFaders->Checked) {
+    for (int n = 1; n <= FaderCount; ++n) SendCommand("TR %.02d%.04X!", n, trim);
+    return;
+  }
+  SendCommand("TR %.02d%.04X!", SelectedFader + 1, trim);
+}
+
+void TForm1::Button1Click(TObject*) {
+  WriteRegister(InHandRegister, FaderLaw[ResetLawIndex] / 2);
+  if (AllFaders->Checked) {
+    for (int n = 1; n <= FaderCount; ++n) SendCommand("TR %.02d2000!", n);
+  } else {
+    SendCommand("TR %.02d2000!", SelectedFader + 1);
+  }
+  LinkState = LinkRefreshPending;
+}
+
+void TForm1::bInHandClick(TObject*) {
+  int v = TrackBarValue(ProgressBar1->Position);
+  WriteRegister(InHandRegister, FaderLaw[FaderLawIndex(v)] / 2);
+  char text[16];
+  snprintf(text, sizeof text, "%d", v);
+  eInHand->Text = text;
+  SendCommand("SV!");
+}
+
+void TForm1::NumLabelClick(TObject*) {
+  bool show = !bInHand->Visible;
+  bInHand->Visible = show;
+  eInHand->Visible = show;
+  eFaderReading->Visible = show;
+  Label2->Visible = show;
+  Label3->Visible = show;
+}

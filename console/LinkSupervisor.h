@@ -1,0 +1,11 @@
+// State of the link supervisor shared with the rest of the program.
+#pragma once
+
+// The chosen COM port, 0 to 3 for COM1 to COM4.
+extern int PortIndex;
+// The fader the panel polls, 0 to 9 for faders 1 to 10.
+extern int SelectedFader;
+// The fader reading shown last.
+extern int LastFaderReading;
+
+enum LinkStates { LinkIdle = 0, LinkConnectPending = 1, LinkPolling = 2, LinkRefreshPending = 3 };

@@ -1,0 +1,52 @@
+// The receive thread: keeps one overlapped read outstanding on the port,
+// cuts what arrives into lines at each carriage return, keeps them in a ring
+// of four slots for the main thread, and echoes each line to the terminal
+// memo unless it is quiet.
+#pragma once
+
+#include <atomic>
+
+#include "platform/vcl/Thread.h"
+#include "platform/win32/win32.h"
+
+class AsyncRxThread : public TThread {
+ public:
+  static const int SlotSize = 1024;
+  static const int SlotCount = 4;
+
+  explicit AsyncRxThread(HANDLE port);
+  ~AsyncRxThread() override;
+
+  // Asks the thread to stop and wakes it; does not wait.
+  void StopThread();
+  // True while the ring holds a line. Never blocks.
+  bool LineReady() const;
+  // Copies the oldest line, NUL-terminated, into `destination` (at least
+  // SlotSize bytes) and frees its slot. Only after LineReady() answered true.
+  void TakeLine(char* destination);
+  void SetQuiet(bool quiet);
+
+ protected:
+  void Execute() override;
+
+ private:
+  void FrameChunk();
+  void FrameByte(char byte);
+  void CompleteLine(bool echo);
+  void EchoLine();
+  bool WaitForRead();
+  void PauseAfterFailedRead();
+
+  HANDLE IoEvent;
+  HANDLE Port;
+  OVERLAPPED Overlapped;
+  char ReadBuffer[SlotSize];
+  char LineSlots[SlotCount][SlotSize];
+  // The receive thread publishes a line by a release store of WriteSlot; the
+  // main thread frees a slot by a release store of ReadSlot.
+  std::atomic<int> WriteSlot;
+  std::atomic<int> ReadSlot;
+  char Terminator;
+  int Quiet;
+  int FillPos;
+};

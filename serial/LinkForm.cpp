@@ -1,0 +1,3 @@
+#include "serial/LinkForm.h"
+
+TLinkForm* Form1 = nullptr;

@@ -1,0 +1,99 @@
+// The main window: its components, its event handlers and the state that the
+// handlers share.
+#pragma once
+
+#include "platform/vcl/vcl.h"
+#include "serial/LinkForm.h"
+
+class TForm1 : public TLinkForm {
+ public:
+  explicit TForm1(TComponent* Owner);
+
+  // Components, by the names of the layout. Memo1 lives in TLinkForm.
+  TRadioGroup* rgPhone1Chan;
+  TRadioGroup* rgPhone2Chan;
+  TRadioGroup* rgChan1Mic;
+  TRadioGroup* rgChan2Mic;
+  TRadioGroup* rgChan3AD;
+  TRadioGroup* rgChan4AD;
+  TRadioGroup* rgChan9AD;
+  TRadioGroup* rgChan10AD;
+  TRadioGroup* rgTally;
+  TPanel* Panel1;
+  TComboBox* ComboBox1;
+  TButton* bInHand;
+  TButton* bTrim;
+  TLabel* Label1;
+  TButton* bTerminal;
+  TTimer* Timer1;
+  TMainMenu* MainMenu1;
+  TMenuItem* COMPort1;
+  TMenuItem* COM11;
+  TMenuItem* COM21;
+  TMenuItem* COM31;
+  TMenuItem* COM41;
+  TRadioGroup* rgAutoCue;
+  TEdit* eInHand;
+  TLabel* Label2;
+  TEdit* eFaderReading;
+  TTrackBar* ProgressBar1;
+  TTimer* Timer2;
+  TMenuItem* Help1;
+  TButton* Button1;
+  TMenuItem* Refresh1;
+  TLabel* Label3;
+  TLabel* NumLabel;
+  TCheckBox* AllFaders;
+  TButton* bClearMemo;
+
+  // Event handlers, bound by name in the layout.
+  void COM11Click(TObject* Sender);
+  void COM21Click(TObject* Sender);
+  void COM31Click(TObject* Sender);
+  void COM41Click(TObject* Sender);
+  void Timer1Timer(TObject* Sender);
+  void FormCreate(TObject* Sender);
+  void bTerminalClick(TObject* Sender);
+  void Memo1KeyPress(TObject* Sender, char& Key);
+  void rgChan1MicClick(TObject* Sender);
+  void rgChan2MicClick(TObject* Sender);
+  void rgChan3ADClick(TObject* Sender);
+  void rgChan4ADClick(TObject* Sender);
+  void rgChan9ADClick(TObject* Sender);
+  void rgChan10ADClick(TObject* Sender);
+  void rgPhone1ChanClick(TObject* Sender);
+  void rgPhone2ChanClick(TObject* Sender);
+  void ComboBox1Change(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void bInHandClick(TObject* Sender);
+  void bTrimClick(TObject* Sender);
+  void rgTallyClick(TObject* Sender);
+  void Timer2Timer(TObject* Sender);
+  void rgAutoCueClick(TObject* Sender);
+  void Button1Click(TObject* Sender);
+  void Refresh1Click(TObject* Sender);
+  void NumLabelClick(TObject* Sender);
+  void bClearMemoClick(TObject* Sender);
+
+  // Waits for the reply to a register read; 1 when a line was taken.
+  int WaitForReply();
+  // Reads every setting register back into the groups and the in-hand box.
+  void RefreshSettings();
+
+  int ReplyCountdown = 0;
+  int LinkState = 0;
+
+ private:
+  void BuildLayout();
+  void PortChoice(int n);
+  void RunDeferredPortChoice();
+  TMenuItem* PortMenuItem(int n) const;
+  void PollFader();
+  void StayInTerminalView();
+  void DigitalInputClick(TRadioGroup* group, int channel, TRadioGroup* partner);
+  void PhoneOffClick(int phoneRegister);
+  void ShowSettingsView(bool shown);
+};
+
+// Form1 as the main window class.
+TForm1* MainWindow();
