@@ -1,0 +1,124 @@
+// Sending commands, reading registers and the reply time-out.
+#include <cstring>
+
+#include "tests/console/ConsoleFixture.h"
+
+using namespace std::chrono_literals;
+
+TEST(HexToIntTest, ReadsFourCharactersAsHex) {
+  struct Case {
+    const char* text;
+    int start, count, value;
+  } cases[] = {
+      {"1a2F", 0, 4, 0x1A2F},      {"0012 and more", 0, 4, 18}, {"12G4", 0, 4, 0x1204},
+      {"FFFF", 0, 4, 65535},       {"FFFF", 0, 0, 0},           {"FFFF", 0, -1, 0},
+      {"xx00ab", 2, 4, 0xAB},      {"7FFFFFFF", 0, 8, 0x7FFFFFFF}, {"-1 +", 0, 4, 0x0100},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HexToInt(c.text, c.start, c.count), c.value) << c.text;
+  // A NUL counts 0 and does not stop the reading.
+  const char withNul[4] = {'1', '\0', '2', '3'};
+  EXPECT_EQ(HexToInt(withNul, 0, 4), 0x1023);
+}
+
+class CommandChannelTest : public ConsoleTest {};
+
+TEST_F(CommandChannelTest, RegisterReadPutsExactlyItsCommandOnTheWire) {
+  Connect();
+  console.Console().SetRegister(0x38C, 0x1A2F);
+  EXPECT_EQ(ReadRegister(0x38C), 0x1A2F);
+  EXPECT_EQ(Sent(), (Commands{"RM 038C!"}));
+  EXPECT_EQ(ReplyTicks, 2);
+}
+
+TEST_F(CommandChannelTest, RegisterWriteSendsWithoutWaiting) {
+  Connect();
+  console.Console().SetMisbehaviour(SilentConsole().misbehaviour);
+  WriteRegister(0x330, 1660);
+  EXPECT_EQ(Sent(), (Commands{"WM 0330 067C!"}));
+  EXPECT_EQ(console.Console().Register(0x330), 1660);
+  EXPECT_EQ(TimeOuts(), 0);
+}
+
+TEST_F(CommandChannelTest, NothingIsSentWithoutALink) {
+  SendCommand("SV!");
+  EXPECT_EQ(form->ReplyCountdown, 0) << "no link: the countdown stays idle";
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(CommandChannelTest, ReadWithoutALinkTimesOutAtOnce) {
+  EXPECT_EQ(ReadRegister(0x38C), NoReply);
+  EXPECT_EQ(MemoLines(), (std::vector<std::string>{"RS-232 receive timed out!"}));
+  EXPECT_EQ(static_cast<unsigned>(form->Timer1->Interval), 2000u);
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(CommandChannelTest, ReadThatGetsNoReplyHasNoValue) {
+  Connect();
+  console.Console().SetMisbehaviour(SilentConsole().misbehaviour);
+  strcpy(ReplyBuffer, "BEEF");  // an earlier read's reply must not be taken for this one
+  EXPECT_EQ(ReadRegister(0x38C), NoReply);
+  EXPECT_EQ(TimeOuts(), 1);
+  EXPECT_EQ(static_cast<unsigned>(form->Timer1->Interval), 2000u);
+  EXPECT_FALSE(ReadWaiting());
+}
+
+TEST_F(CommandChannelTest, ReplyShorterThanFourCharactersHasNoValue) {
+  Connect();
+  sim::Misbehaviour shortReplies;
+  shortReplies.reply_style = sim::ReplyStyle::kShort;
+  console.Console().SetMisbehaviour(shortReplies);
+  strcpy(ReplyBuffer, "BEEF");
+  EXPECT_EQ(ReadRegister(0x38C), NoReply);
+}
+
+TEST_F(CommandChannelTest, ReplyFormsThatCarryAValue) {
+  Connect();
+  console.Console().SetRegister(0x348, 0x00AB);
+  for (sim::ReplyStyle style : {sim::ReplyStyle::kLowerCase, sim::ReplyStyle::kTrailingText,
+                                sim::ReplyStyle::kCrLf}) {
+    sim::Misbehaviour misbehaviour;
+    misbehaviour.reply_style = style;
+    console.Console().SetMisbehaviour(misbehaviour);
+    EXPECT_EQ(ReadRegister(0x348), 0xAB) << static_cast<int>(style);
+  }
+  EXPECT_EQ(TimeOuts(), 0);
+}
+
+TEST_F(CommandChannelTest, LineWaitingBeforeTheReadIsNotItsReply) {
+  Connect();
+  console.Console().SetRegister(0x38C, 0x0123);
+  console.Console().SendLine("BEEF");
+  ASSERT_TRUE(PumpUntil([&] { return form->RxThread->LineReady(); }, 5s));
+  EXPECT_EQ(ReadRegister(0x38C), 0x0123);
+}
+
+TEST_F(CommandChannelTest, CommandSentDuringAWaitLengthensIt) {
+  Connect();
+  // The reply comes after 350 ms, later than a read's time-out of two ticks;
+  // the commands sent meanwhile re-arm the countdown each time.
+  sim::Misbehaviour late;
+  late.reply_delay_ms = 350;
+  console.Console().SetMisbehaviour(late);
+  console.Console().SetRegister(0x38C, 0x0042);
+  TTimer clicker(nullptr);
+  clicker.Interval = 100;
+  int clicks = 0;
+  clicker.OnTimer = [&](TObject*) {
+    if (ReadWaiting() && clicks < 4) {
+      ++clicks;
+      SendCommand("SV!");
+    }
+  };
+  EXPECT_EQ(ReadRegister(0x38C), 0x0042);
+  EXPECT_GE(clicks, 2);
+  EXPECT_EQ(TimeOuts(), 0);
+}
+
+TEST_F(CommandChannelTest, TickLeavesAnIdleCountdownAtZero) {
+  form->ReplyCountdown = 0;
+  form->Timer2Timer(form->Timer2);
+  EXPECT_EQ(form->ReplyCountdown, 0);
+  form->ReplyCountdown = 2;
+  form->Timer2Timer(form->Timer2);
+  EXPECT_EQ(form->ReplyCountdown, 1);
+}

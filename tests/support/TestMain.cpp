@@ -1,0 +1,18 @@
+// The main of every test program that needs the application: the class
+// library is set up once, and the program runs in a fresh working directory
+// so that no test reads or leaves a port setting file elsewhere.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/vcl/vcl.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  std::string pattern = (std::filesystem::temp_directory_path() / "brennick-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) != nullptr) std::filesystem::current_path(pattern);
+  Application->Initialize();
+  return RUN_ALL_TESTS();
+}
