@@ -1,0 +1,94 @@
+// A COM port: an open terminal device, its settings and its outstanding I/O.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/win32/event_object.h"
+#include "platform/win32/handle_table.h"
+#include "platform/win32/io_request.h"
+
+namespace win32 {
+
+// Every port has one worker thread that carries its outstanding reads and
+// writes forward. It waits in poll() on the device and on a wake-up eventfd,
+// so it costs nothing while no byte moves, and the eventfd gets it off the
+// device at once when the port is closed (close() alone would not wake it).
+//
+// One mutex guards the settings, the queues, the device's file descriptor
+// and the callers' buffers and OVERLAPPED records while their requests are
+// outstanding. The worker only polls without it.
+class ComPort : public KernelObject {
+ public:
+  // Opens the device for exclusive use and puts a terminal into raw mode.
+  // Returns ERROR_SUCCESS and the port, or the code of the failure.
+  static DWORD Open(const std::string& device_path, std::shared_ptr<ComPort>* port);
+
+  ~ComPort() override;
+  void OnHandleClosed() override;
+
+  BOOL GetState(DCB* dcb);
+  BOOL SetState(const DCB& dcb);
+  BOOL GetTimeouts(COMMTIMEOUTS* timeouts);
+  BOOL SetTimeouts(const COMMTIMEOUTS& timeouts);
+
+  // Start an overlapped read or write. TRUE when it completed at once,
+  // otherwise FALSE with ERROR_IO_PENDING or the code of the failure.
+  BOOL StartRead(void* buffer, DWORD length, DWORD* transferred,
+                 OVERLAPPED* overlapped, std::shared_ptr<EventObject> event);
+  BOOL StartWrite(const void* data, DWORD length, DWORD* transferred,
+                  OVERLAPPED* overlapped, std::shared_ptr<EventObject> event);
+
+  BOOL Result(OVERLAPPED* overlapped, DWORD* transferred, bool wait);
+
+  // Completes the outstanding requests of overlapped (all of them when null)
+  // with ERROR_OPERATION_ABORTED before it returns.
+  BOOL Cancel(const OVERLAPPED* overlapped);
+
+ private:
+  using Queue = std::deque<std::unique_ptr<IoRequest>>;
+
+  ComPort(int fd, int wake_fd, bool is_terminal);
+
+  void Close();
+  void Wake();
+
+  BOOL StartLocked(Queue* queue, std::unique_ptr<IoRequest> request,
+                   DWORD* transferred);
+  void PumpLocked(Clock::time_point now);
+  void ServeReadsLocked(Clock::time_point now);
+  void ServeWritesLocked(Clock::time_point now);
+  DWORD FillReadLocked(IoRequest* request, Clock::time_point now);
+  DWORD DrainWriteLocked(IoRequest* request);
+  Queue::iterator CompleteLocked(Queue* queue, Queue::iterator request, DWORD status);
+  void AbortAllLocked(DWORD status);
+
+  void WorkerLoop();
+  short WantedEventsLocked() const;
+  std::optional<Clock::time_point> NextDeadlineLocked() const;
+  bool WaitForDevice(short events, std::optional<Clock::time_point> deadline);
+
+  const int fd_;
+  const int wake_fd_;
+  const bool is_terminal_;
+
+  std::mutex mutex_;
+  std::condition_variable request_completed_;
+  bool closing_ = false;
+  // Set for good once the far end has gone: every later read and write
+  // fails at once with it.
+  DWORD gone_error_ = ERROR_SUCCESS;
+  COMMTIMEOUTS timeouts_ = {};
+  bool has_last_set_ = false;
+  DCB last_set_ = {};
+  Queue reads_;
+  Queue writes_;
+
+  std::thread worker_;
+};
+
+}  // namespace win32

@@ -1,0 +1,220 @@
+// Overlapped reads and writes on a port: starting them, carrying them
+// forward, completing them.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/win32/comm_port.h"
+#include "platform/win32/errors.h"
+
+namespace win32 {
+namespace {
+
+// A request that is neither done nor failed yet.
+const DWORD kStillPending = kStatusPending;
+
+// The far end has gone: the other side of a pseudo-terminal closed, or the
+// device hung up.
+const DWORD kGoneError = ERROR_DEVICE_NOT_CONNECTED;
+
+void StartTiming(IoRequest* request, std::optional<Clock::duration> total,
+                 Clock::time_point now) {
+  request->started = true;
+  request->last_byte_at = now;
+  if (total) request->total_deadline = now + *total;
+}
+
+// The Windows rules that end a read before its buffer is full.
+bool ReadIsDue(const IoRequest& request, Clock::time_point now) {
+  const ReadRule& rule = request.read_rule;
+  if (rule.complete_at_once) return true;
+  if (rule.complete_on_first_bytes && request.done > 0) return true;
+  if (request.total_deadline && now >= *request.total_deadline) return true;
+  return rule.interval && request.done > 0 &&
+         now - request.last_byte_at >= *rule.interval;
+}
+
+}  // namespace
+
+BOOL ComPort::StartRead(void* buffer, DWORD length, DWORD* transferred,
+                        OVERLAPPED* overlapped, std::shared_ptr<EventObject> event) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (closing_) return FailWith(ERROR_INVALID_HANDLE);
+  if (gone_error_ != ERROR_SUCCESS) return FailWith(gone_error_);
+  auto request = std::make_unique<IoRequest>();
+  request->overlapped = overlapped;
+  request->event = std::move(event);
+  request->length = length;
+  request->read_into = static_cast<BYTE*>(buffer);
+  request->read_rule = ReadRuleFor(timeouts_, length);
+  return StartLocked(&reads_, std::move(request), transferred);
+}
+
+BOOL ComPort::StartWrite(const void* data, DWORD length, DWORD* transferred,
+                         OVERLAPPED* overlapped, std::shared_ptr<EventObject> event) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (closing_) return FailWith(ERROR_INVALID_HANDLE);
+  if (gone_error_ != ERROR_SUCCESS) return FailWith(gone_error_);
+  auto request = std::make_unique<IoRequest>();
+  request->overlapped = overlapped;
+  request->event = std::move(event);
+  request->length = length;
+  const BYTE* bytes = static_cast<const BYTE*>(data);
+  request->to_write.assign(bytes, bytes + length);
+  request->write_total = WriteTotalFor(timeouts_, length);
+  return StartLocked(&writes_, std::move(request), transferred);
+}
+
+// Queues the request and carries it as far as it goes at once: a read whose
+// buffer fills from what has arrived, or a write the device takes whole,
+// completes here and now; anything else is left to the worker.
+BOOL ComPort::StartLocked(Queue* queue, std::unique_ptr<IoRequest> request,
+                          DWORD* transferred) {
+  OVERLAPPED* overlapped = request->overlapped;
+  // Starting a request resets its event, so that a wait on it sees this
+  // request's completion and no earlier signal.
+  if (request->event) request->event->Reset();
+  overlapped->Internal = kStatusPending;
+  overlapped->InternalHigh = 0;
+  queue->push_back(std::move(request));
+  PumpLocked(Clock::now());
+
+  if (overlapped->Internal == kStatusPending) {
+    Wake();
+    if (transferred != nullptr) *transferred = 0;
+    return FailWith(ERROR_IO_PENDING);
+  }
+  if (transferred != nullptr) *transferred = static_cast<DWORD>(overlapped->InternalHigh);
+  if (overlapped->Internal == ERROR_SUCCESS) return TRUE;
+  return FailWith(static_cast<DWORD>(overlapped->Internal));
+}
+
+BOOL ComPort::Result(OVERLAPPED* overlapped, DWORD* transferred, bool wait) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (overlapped->Internal == kStatusPending) {
+    if (!wait) return FailWith(ERROR_IO_INCOMPLETE);
+    request_completed_.wait(
+        lock, [overlapped] { return overlapped->Internal != kStatusPending; });
+  }
+  if (transferred != nullptr) *transferred = static_cast<DWORD>(overlapped->InternalHigh);
+  if (overlapped->Internal == ERROR_SUCCESS) return TRUE;
+  return FailWith(static_cast<DWORD>(overlapped->Internal));
+}
+
+BOOL ComPort::Cancel(const OVERLAPPED* overlapped) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (closing_) return FailWith(ERROR_INVALID_HANDLE);
+  bool found = false;
+  for (Queue* queue : {&reads_, &writes_}) {
+    for (auto request = queue->begin(); request != queue->end();) {
+      if (overlapped == nullptr || (*request)->overlapped == overlapped) {
+        request = CompleteLocked(queue, request, ERROR_OPERATION_ABORTED);
+        found = true;
+      } else {
+        ++request;
+      }
+    }
+  }
+  if (!found) return FailWith(ERROR_NOT_FOUND);
+  Wake();
+  return TRUE;
+}
+
+void ComPort::PumpLocked(Clock::time_point now) {
+  ServeReadsLocked(now);
+  ServeWritesLocked(now);
+  // A write may have found the far end gone; the reads fail with it too.
+  if (gone_error_ != ERROR_SUCCESS) ServeReadsLocked(now);
+}
+
+void ComPort::ServeReadsLocked(Clock::time_point now) {
+  while (!reads_.empty()) {
+    IoRequest* request = reads_.front().get();
+    if (!request->started) StartTiming(request, request->read_rule.total, now);
+    DWORD status = FillReadLocked(request, now);
+    if (status == kStillPending && ReadIsDue(*request, now)) status = ERROR_SUCCESS;
+    if (status == kStillPending) return;
+    CompleteLocked(&reads_, reads_.begin(), status);
+  }
+}
+
+void ComPort::ServeWritesLocked(Clock::time_point now) {
+  while (!writes_.empty()) {
+    IoRequest* request = writes_.front().get();
+    if (!request->started) StartTiming(request, request->write_total, now);
+    DWORD status = gone_error_ != ERROR_SUCCESS ? gone_error_ : DrainWriteLocked(request);
+    // A write time-out ends the write short but without an error.
+    if (status == kStillPending && request->total_deadline &&
+        now >= *request->total_deadline) {
+      status = ERROR_SUCCESS;
+    }
+    if (status == kStillPending) return;
+    CompleteLocked(&writes_, writes_.begin(), status);
+  }
+}
+
+// Takes what has arrived into the read's buffer.
+DWORD ComPort::FillReadLocked(IoRequest* request, Clock::time_point now) {
+  if (gone_error_ != ERROR_SUCCESS) return gone_error_;
+  while (request->done < request->length) {
+    ssize_t got = read(fd_, request->read_into + request->done,
+                       request->length - request->done);
+    if (got > 0) {
+      request->done += static_cast<DWORD>(got);
+      request->last_byte_at = now;
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) break;
+    // Once the far end has gone, read() gives 0 (EIO on some devices) at
+    // once and every time: that is the end of the device, not a quiet line.
+    if (got == 0 || errno == EIO) {
+      gone_error_ = kGoneError;
+      return gone_error_;
+    }
+    return ErrorFromErrno(errno);
+  }
+  return request->done == request->length ? ERROR_SUCCESS : kStillPending;
+}
+
+// Gives the device as much of the write as it takes now.
+DWORD ComPort::DrainWriteLocked(IoRequest* request) {
+  while (request->done < request->length) {
+    ssize_t put = write(fd_, request->to_write.data() + request->done,
+                        request->length - request->done);
+    if (put > 0) {
+      request->done += static_cast<DWORD>(put);
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == EIO) {
+      gone_error_ = kGoneError;
+      return gone_error_;
+    }
+    if (put < 0 && errno != EAGAIN) return ErrorFromErrno(errno);
+    break;  // no room now: the worker waits until there is
+  }
+  return request->done == request->length ? ERROR_SUCCESS : kStillPending;
+}
+
+// Publishes the outcome in the caller's OVERLAPPED, then signals its event:
+// whoever wakes on the event finds the bytes in its buffer and the status in
+// its record.
+ComPort::Queue::iterator ComPort::CompleteLocked(Queue* queue, Queue::iterator request,
+                                                 DWORD status) {
+  IoRequest& done = **request;
+  done.overlapped->Internal = status;
+  done.overlapped->InternalHigh = done.done;
+  if (done.event) done.event->Set();
+  request_completed_.notify_all();
+  return queue->erase(request);
+}
+
+void ComPort::AbortAllLocked(DWORD status) {
+  for (Queue* queue : {&reads_, &writes_}) {
+    while (!queue->empty()) CompleteLocked(queue, queue->begin(), status);
+  }
+}
+
+}  // namespace win32
