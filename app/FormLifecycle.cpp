@@ -1,0 +1,32 @@
+// The window's creation and destruction: the chosen port is loaded from the
+// port setting file at start and saved there at exit.
+#include "app/PortSettingFile.h"
+#include "console/LinkSupervisor.h"
+#include "serial/Link.h"
+#include "window/MainWindow.h"
+
+namespace {
+
+// No folder: the file lies in the working directory.
+const char* const PortSettingFileName = "tesk.cfg";
+
+}  // namespace
+
+void TForm1::FormCreate(TObject*) {
+  RxThread = nullptr;
+  Tx = nullptr;
+  PortIndex = PortIndexFromFile(PortSettingFileName);
+  COM11->Checked = false;
+  COM21->Checked = false;
+  COM31->Checked = false;
+  COM41->Checked = false;
+  PortMenuItem(PortIndex)->Checked = true;
+  // The first tick of Timer1 opens the link; creating the window does not.
+  LinkState = LinkConnectPending;
+  ReplyCountdown = 0;
+}
+
+void TForm1::FormDestroy(TObject*) {
+  CloseLink();
+  WritePortSettingFile(PortSettingFileName, PortIndex);
+}
