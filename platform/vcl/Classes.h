@@ -31,6 +31,11 @@ class TComponent : public TObject {
 
   String Name;
 
+ protected:
+  // Destroys the owned components now, last created first, as the owner's
+  // destructor would.
+  void DestroyComponents();
+
  private:
   TComponent* owner_;
   std::vector<TComponent*> components_;

@@ -48,17 +48,34 @@ class TControl : public TComponent {
   QWidget* Widget() const { return widget_; }
 
  protected:
+  // Place and size as the class library counts them. A form counts its
+  // outer frame; other controls their widget in the parent's client area.
+  virtual void ApplyBounds(int left, int top, int width, int height);
+  virtual void ReadBounds(int& left, int& top, int& width, int& height) const;
+  virtual void ApplyVisible(bool visible);
+  virtual bool ReadVisible() const { return visible_; }
+  // The colour a control has before anyone sets one.
+  void InitColor(TColor color) { color_ = color; }
+
   QWidget* widget_;
 
  private:
+  friend class TWinControl;
+  void SetParent(TWinControl* parent);
+  void ApplyColor(TColor color);
+
   TWinControl* parent_ = nullptr;
   std::unique_ptr<TFont> font_;
+  bool visible_ = true;
+  TColor color_ = clBtnFace;
 };
 
 // A control that can hold other controls and take the keyboard focus.
 class TWinControl : public TControl {
  public:
   TWinControl(TComponent* AOwner, QWidget* widget);
+  // Destroys the controls it holds, as the class library does.
+  ~TWinControl() override;
 
   // Position in its parent's tab order, 0 first. Tab follows it.
   Property<int> TabOrder;
@@ -68,4 +85,27 @@ class TWinControl : public TControl {
   bool Focused() const;
   // The widget that holds this control's children.
   virtual QWidget* ClientWidget() const { return widget_; }
+
+ protected:
+  // The widget that takes the keyboard focus for this control.
+  virtual QWidget* FocusWidget() const { return widget_; }
+  // Appends the widgets at which Tab stops inside this control, in order:
+  // the control itself when it is a tab stop, then its visible and enabled
+  // children in their tab order.
+  virtual void CollectTabStops(std::vector<QWidget*>& stops) const;
+  // Sets the focus policy of FocusWidget() from TabStop.
+  virtual void ApplyTabStop(bool tabStop);
+  // Whether the control takes the focus at all (labels, panels do not).
+  bool takesFocus_ = true;
+
+ private:
+  friend class TControl;
+  void AddChild(TControl* child);
+  void RemoveChild(TControl* child);
+  int IndexInTabList() const;
+  void MoveInTabList(int position);
+
+  std::vector<TControl*> children_;
+  std::vector<TWinControl*> tabList_;
+  bool tabStop_ = true;
 };

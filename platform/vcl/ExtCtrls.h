@@ -18,6 +18,13 @@ class TRadioGroup : public TWinControl {
   Property<int> ItemIndex;
   TNotifyEvent OnClick;
 
+  // The radio button of an item, for tests and tools that click it.
+  QWidget* ButtonWidget(int index) const;
+
+ protected:
+  QWidget* FocusWidget() const override;
+  void CollectTabStops(std::vector<QWidget*>& stops) const override;
+
  private:
   std::unique_ptr<TStrings> items_;
 };

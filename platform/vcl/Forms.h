@@ -34,10 +34,20 @@ class TForm : public TWinControl {
   void Close();
   QWidget* ClientWidget() const override;
 
+ protected:
+  void ApplyBounds(int left, int top, int width, int height) override;
+  void ReadBounds(int& left, int& top, int& width, int& height) const override;
+  void ApplyVisible(bool visible) override;
+  bool ReadVisible() const override;
+
  private:
   friend class TApplication;
   void DoCreate();
   void DoDestroy();
+  // Moves the focus to the next (or previous) tab stop of the window.
+  void MoveFocus(bool forward);
+  void FocusFirstTabStop();
+  void LayOutClientArea();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -77,7 +87,10 @@ class TApplication : public TComponent {
   String Title;
 
  private:
+  friend class TForm;
   void AddForm(TForm* form);
+  // A form being destroyed leaves the application's list.
+  void RemoveForm(TForm* form);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

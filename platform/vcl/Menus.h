@@ -5,6 +5,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 
 // A menu item: a command on the menu bar or in a submenu. "&" in the caption
 // marks the mnemonic. Items with sub-items open a submenu.
@@ -38,5 +39,7 @@ class TMainMenu : public TComponent {
 
  private:
   friend class TForm;
+  // Puts the menu's items on `bar` (null: on no bar).
+  void ShowOn(QMenuBar* bar);
   std::unique_ptr<TMenuItem> root_;
 };

@@ -1,0 +1,250 @@
+// Forms: top-level windows with an optional menu bar above the client area.
+//
+// Sizes. The class library counts a form's Width and Height with its frame
+// and caption. Once a window manager has framed the window, its real frame
+// is used. Before that, or with no window manager at all (a bare virtual X
+// display, the offscreen platform), the frame is taken as the classic one:
+// a 4-pixel border on every side and a 19-pixel caption, so the client area
+// of a form is Width - 8 by Height - 27 - the menu bar's height. For the main
+// window, 549 x 406 with a 20-pixel menu bar, that is 541 x 359.
+#include "platform/vcl/Forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWidget>
+
+#include <functional>
+
+#include "platform/vcl/NewWidget.h"
+#include "platform/vcl/QtText.h"
+
+namespace {
+
+// The classic frame: left, caption plus top border, right, bottom.
+const QMargins kClassicFrame(4, 23, 4, 4);
+
+class FormWindow : public QWidget {
+ public:
+  FormWindow() : client(new QWidget(this)) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    client->setFocusPolicy(Qt::NoFocus);
+  }
+
+  QWidget* client;
+  QMenuBar* bar = nullptr;
+  std::function<void(bool)> moveFocus;
+  std::function<void()> closed;
+
+  int BarHeight() const {
+    if (bar == nullptr) return 0;
+    int height = bar->heightForWidth(width());
+    return height > 0 ? height : bar->sizeHint().height();
+  }
+
+  void LayOut() {
+    const int barHeight = BarHeight();
+    if (bar != nullptr) bar->setGeometry(0, 0, width(), barHeight);
+    client->setGeometry(0, barHeight, width(), std::max(0, height() - barHeight));
+  }
+
+  QMargins Frame() const {
+    if (isVisible()) {
+      const QRect outer = frameGeometry();
+      const QRect inner = geometry();
+      if (outer != inner) {
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+      }
+    }
+    return kClassicFrame;
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    LayOut();
+  }
+
+  void closeEvent(QCloseEvent* event) override {
+    event->accept();
+    if (closed) closed();
+  }
+
+  // Tab and Backtab follow the class library's tab order, not Qt's chain.
+  bool focusNextPrevChild(bool next) override {
+    if (moveFocus) moveFocus(next);
+    return true;
+  }
+};
+
+FormWindow* WindowOf(QWidget* widget) { return static_cast<FormWindow*>(widget); }
+
+}  // namespace
+
+struct TForm::Impl {
+  TMainMenu* menu = nullptr;
+  TPosition position = poDesigned;
+  bool created = false;
+  bool destroyed = false;
+  bool shownBefore = false;
+};
+
+TForm::TForm(TComponent* AOwner)
+    : TWinControl(AOwner, NewWidget<FormWindow>()),
+      Caption([this] { return FromQt(widget_->windowTitle()); },
+              [this](const String& text) { widget_->setWindowTitle(ToQt(text)); }),
+      ClientWidth([this] { return widget_->width(); },
+                  [this](const int& width) {
+                    int l, t, w, h;
+                    ReadBounds(l, t, w, h);
+                    QMargins frame = WindowOf(widget_)->Frame();
+                    ApplyBounds(l, t, width + frame.left() + frame.right(), h);
+                  }),
+      ClientHeight([this] { return widget_->height() - WindowOf(widget_)->BarHeight(); },
+                   [this](const int& height) {
+                     int l, t, w, h;
+                     ReadBounds(l, t, w, h);
+                     QMargins frame = WindowOf(widget_)->Frame();
+                     ApplyBounds(l, t, w, height + WindowOf(widget_)->BarHeight() + frame.top() + frame.bottom());
+                   }),
+      Position([this] { return impl_->position; }, [this](const TPosition& p) { impl_->position = p; }),
+      Menu([this] { return impl_->menu; },
+           [this](TMainMenu* const& menu) {
+             FormWindow* window = WindowOf(widget_);
+             if (impl_->menu != nullptr) impl_->menu->ShowOn(nullptr);
+             impl_->menu = menu;
+             if (menu == nullptr) {
+               delete window->bar;
+               window->bar = nullptr;
+             } else {
+               if (window->bar == nullptr) {
+                 window->bar = new QMenuBar(window);
+                 // The menu stays in the window, above the client area, even
+                 // on desktops that move menus to a global bar.
+                 window->bar->setNativeMenuBar(false);
+                 window->bar->show();
+               }
+               menu->ShowOn(window->bar);
+             }
+             LayOutClientArea();
+           }),
+      impl_(std::make_unique<Impl>()) {
+  FormWindow* window = WindowOf(widget_);
+  // A form is a window of its own, not a child of the holder of parentless
+  // controls.
+  window->setParent(nullptr, Qt::Window);
+  takesFocus_ = false;
+  TabStop = false;
+  InitColor(clBtnFace);
+  window->moveFocus = [this](bool forward) { MoveFocus(forward); };
+  window->closed = [this] {
+    if (Application != nullptr && Application->MainForm() == this) Application->Terminate();
+  };
+  ApplyBounds(0, 0, 320, 240);
+}
+
+TForm::~TForm() {
+  DoDestroy();
+  if (impl_->menu != nullptr) {
+    impl_->menu->ShowOn(nullptr);
+    impl_->menu = nullptr;
+  }
+  // The components go while the window still stands, last created first.
+  DestroyComponents();
+  if (Application != nullptr) Application->RemoveForm(this);
+}
+
+QWidget* TForm::ClientWidget() const { return WindowOf(widget_)->client; }
+
+void TForm::ApplyBounds(int left, int top, int width, int height) {
+  FormWindow* window = WindowOf(widget_);
+  QMargins frame = window->Frame();
+  window->move(left, top);
+  window->resize(std::max(1, width - frame.left() - frame.right()),
+                 std::max(1, height - frame.top() - frame.bottom()));
+  window->LayOut();
+}
+
+void TForm::ReadBounds(int& left, int& top, int& width, int& height) const {
+  FormWindow* window = WindowOf(widget_);
+  QMargins frame = window->Frame();
+  QPoint place = window->pos();
+  left = place.x();
+  top = place.y();
+  width = window->width() + frame.left() + frame.right();
+  height = window->height() + frame.top() + frame.bottom();
+}
+
+void TForm::ApplyVisible(bool visible) {
+  FormWindow* window = WindowOf(widget_);
+  if (!visible) {
+    window->hide();
+    return;
+  }
+  if (!impl_->shownBefore) {
+    impl_->shownBefore = true;
+    if (impl_->position == poDesktopCenter || impl_->position == poScreenCenter) {
+      QScreen* screen = QGuiApplication::primaryScreen();
+      if (screen != nullptr) {
+        QRect desk = impl_->position == poDesktopCenter ? screen->virtualGeometry() : screen->geometry();
+        int l, t, w, h;
+        ReadBounds(l, t, w, h);
+        window->move(desk.x() + (desk.width() - w) / 2, desk.y() + (desk.height() - h) / 2);
+      }
+    }
+  }
+  window->LayOut();
+  window->show();
+  if (window->focusWidget() == nullptr) FocusFirstTabStop();
+}
+
+bool TForm::ReadVisible() const { return widget_->isVisible(); }
+
+void TForm::Show() {
+  ApplyVisible(true);
+  widget_->raise();
+  widget_->activateWindow();
+}
+
+void TForm::Close() { widget_->close(); }
+
+void TForm::DoCreate() {
+  if (impl_->created) return;
+  impl_->created = true;
+  RunHandler(this, [this] {
+    if (OnCreate) OnCreate(this);
+  });
+}
+
+void TForm::DoDestroy() {
+  if (impl_->destroyed) return;
+  impl_->destroyed = true;
+  RunHandler(this, [this] {
+    if (OnDestroy) OnDestroy(this);
+  });
+}
+
+void TForm::LayOutClientArea() { WindowOf(widget_)->LayOut(); }
+
+void TForm::FocusFirstTabStop() {
+  std::vector<QWidget*> stops;
+  CollectTabStops(stops);
+  if (!stops.empty()) stops.front()->setFocus(Qt::TabFocusReason);
+}
+
+void TForm::MoveFocus(bool forward) {
+  std::vector<QWidget*> stops;
+  CollectTabStops(stops);
+  if (stops.empty()) return;
+  const int count = static_cast<int>(stops.size());
+  QWidget* focus = QApplication::focusWidget();
+  int current = -1;
+  for (int i = 0; i < count && focus != nullptr; ++i) {
+    if (stops[i] == focus || stops[i]->isAncestorOf(focus)) current = i;
+  }
+  int target = current < 0 ? (forward ? 0 : count - 1) : (current + (forward ? 1 : count - 1)) % count;
+  stops[target]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}

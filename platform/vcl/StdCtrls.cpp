@@ -1,0 +1,102 @@
+// The simple standard controls: label, button, edit box and check box. The
+// memo and the combo box have files of their own.
+#include "platform/vcl/StdCtrls.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/NewWidget.h"
+#include "platform/vcl/QtText.h"
+
+namespace {
+
+// A label is clicked when the mouse button goes down and comes up on it.
+class ClickableLabel : public QLabel {
+ public:
+  explicit ClickableLabel(TLabel* owner) : owner_(owner) {
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    pressed_ = event->button() == Qt::LeftButton;
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click) RunHandler(owner_, [this] {
+        if (owner_->OnClick) owner_->OnClick(owner_);
+      });
+  }
+
+ private:
+  TLabel* owner_;
+  bool pressed_ = false;
+};
+
+}  // namespace
+
+// ---- TLabel ----------------------------------------------------------------
+
+TLabel::TLabel(TComponent* AOwner)
+    : TControl(AOwner, NewWidget<ClickableLabel>(this)),
+      Caption([this] { return FromQt(static_cast<QLabel*>(widget_)->text()); },
+              [this](const String& text) { static_cast<QLabel*>(widget_)->setText(ToQt(text)); }) {
+  widget_->resize(65, 13);
+}
+
+// ---- TButton ---------------------------------------------------------------
+
+TButton::TButton(TComponent* AOwner)
+    : TWinControl(AOwner, NewWidget<QPushButton>()),
+      Caption([this] { return FromQt(static_cast<QPushButton*>(widget_)->text()); },
+              [this](const String& text) { static_cast<QPushButton*>(widget_)->setText(ToQt(text)); }) {
+  auto* button = static_cast<QPushButton*>(widget_);
+  button->setAutoDefault(false);
+  button->setFocusPolicy(Qt::StrongFocus);
+  button->resize(75, 25);
+  QObject::connect(button, &QPushButton::clicked, button, [this] {
+    RunHandler(this, [this] {
+      if (OnClick) OnClick(this);
+    });
+  });
+}
+
+void TButton::Click() {
+  // Called from code: an exception goes to the caller, as with any call.
+  if (OnClick) OnClick(this);
+}
+
+// ---- TEdit -----------------------------------------------------------------
+
+TEdit::TEdit(TComponent* AOwner)
+    : TWinControl(AOwner, NewWidget<QLineEdit>()),
+      Text([this] { return FromQt(static_cast<QLineEdit*>(widget_)->text()); },
+           [this](const String& text) { static_cast<QLineEdit*>(widget_)->setText(ToQt(text)); }) {
+  InitColor(clWindow);
+  widget_->setFocusPolicy(Qt::StrongFocus);
+  widget_->resize(121, 21);
+}
+
+// ---- TCheckBox -------------------------------------------------------------
+
+TCheckBox::TCheckBox(TComponent* AOwner)
+    : TWinControl(AOwner, NewWidget<QCheckBox>()),
+      Caption([this] { return FromQt(static_cast<QCheckBox*>(widget_)->text()); },
+              [this](const String& text) { static_cast<QCheckBox*>(widget_)->setText(ToQt(text)); }),
+      Checked([this] { return static_cast<QCheckBox*>(widget_)->isChecked(); },
+              [this](const bool& checked) { static_cast<QCheckBox*>(widget_)->setChecked(checked); }) {
+  auto* box = static_cast<QCheckBox*>(widget_);
+  box->setFocusPolicy(Qt::StrongFocus);
+  box->resize(97, 17);
+  // The class library runs OnClick whenever the tick changes, from code too.
+  QObject::connect(box, &QCheckBox::toggled, box, [this] {
+    RunHandler(this, [this] {
+      if (OnClick) OnClick(this);
+    });
+  });
+}
