@@ -1,0 +1,154 @@
+#pragma once
+// The stand-in console: a console model served on the master side of a
+// pseudo-terminal by a thread of its own. Tests run it in-process; the
+// program brennick-console-sim runs it from the command line.
+//
+// Every member may be called from any thread while the console serves.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "sim/CommandFramer.h"
+#include "sim/CommandLog.h"
+#include "sim/ConsoleModel.h"
+#include "sim/FaderMotion.h"
+#include "sim/Misbehaviour.h"
+#include "sim/PseudoTerminal.h"
+#include "sim/RegisterSettings.h"
+
+namespace sim {
+
+struct SimOptions {
+  std::string link_path;           // also make this path a symbolic link to the slave
+  std::string log_path;            // also write the log to this file
+  bool log_to_stdout = false;      // also write the log to standard output
+  bool print_slave_path = false;   // first line of standard output: the slave's path
+  std::vector<RegisterSetting> registers;  // set on top of the start state
+  FaderMotionOptions faders;
+  Misbehaviour misbehaviour;
+  // Told what happens to the line (vanished, back, output dropped); may be empty.
+  std::function<void(const std::string&)> report;
+};
+
+class ConsoleSim {
+ public:
+  explicit ConsoleSim(SimOptions options = {});
+  ~ConsoleSim();
+  ConsoleSim(const ConsoleSim&) = delete;
+  ConsoleSim& operator=(const ConsoleSim&) = delete;
+
+  // Opens the pseudo-terminal (and the link) and starts serving.
+  bool Start();
+  // Stops serving, closes the line and removes the link.
+  void Stop();
+  std::string LastError() const;
+
+  // The link if one was asked for, else the slave device.
+  std::string SlavePath() const;
+  // The slave device now; empty while the console has vanished.
+  std::string DevicePath() const;
+  bool IsPresent() const;
+
+  // The next log entry not yet returned here, in arrival order; nothing when
+  // none arrives within the limit. Entries that are no command begin with "?".
+  std::optional<std::string> WaitForCommand(std::chrono::milliseconds limit);
+  std::vector<std::string> CommandsSoFar() const;
+  std::vector<LogEntry> LogSoFar() const;
+
+  ModelSnapshot Snapshot() const;
+  std::uint16_t Register(std::uint16_t address) const;
+  void SetRegister(std::uint16_t address, std::uint16_t value);
+
+  Misbehaviour GetMisbehaviour() const;
+  // Takes effect at once; its counters and timers start again from now.
+  void SetMisbehaviour(const Misbehaviour& misbehaviour);
+  void SetFaderMotion(const FaderMotionOptions& faders);
+
+  // Puts bytes on the line unasked; SendLine adds a carriage return.
+  void SendLine(const std::string& text);
+  void SendBytes(const std::string& bytes);
+
+  // Closes the master, so that the far side sees the line drop, and removes
+  // the link. With `return_after_ms` set, the console comes back by itself.
+  bool Vanish();
+  // Comes back on a new pseudo-terminal and points the link at it.
+  bool Return();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Task {
+    std::function<bool()> run;
+    bool done = false;
+    bool result = false;
+  };
+
+  void Serve();
+  void RunTasks();
+  void RunTimers(Clock::time_point now);
+  int PollTimeout(Clock::time_point now) const;
+  void ReadInput();
+  void HandleFrame(const Frame& frame);
+  void Execute(const Command& command);
+  void Answer(std::uint16_t value);
+  void Emit(const std::string& bytes);
+  void TopUpFlood(Clock::time_point now);
+  void WriteOutput();
+  void Record(const std::string& text);
+  void RestartMisbehaviour(Clock::time_point now);
+  bool OpenLine();
+  void CloseLine();
+  bool VanishNow();
+  bool ReturnNow();
+  bool RunOnServingThread(std::function<bool()> action);
+  void Wake();
+  void Report(const std::string& what);
+  std::chrono::milliseconds SinceStart() const;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;  // the log grew, a task was done, serving ended
+
+  SimOptions options_;
+  ConsoleModel model_;
+  FaderMotion faders_;
+  CommandFramer framer_;
+  PseudoTerminal line_;
+  std::string error_;
+
+  std::vector<LogEntry> log_;
+  std::size_t next_to_wait_ = 0;
+  std::FILE* log_file_ = nullptr;
+
+  std::thread thread_;
+  bool serving_ = false;
+  bool stopping_ = false;
+  int wake_fd_ = -1;
+  Clock::time_point start_;
+  std::deque<std::shared_ptr<Task>> tasks_;
+
+  std::string output_;  // bytes waiting for room on the line
+  std::deque<std::pair<Clock::time_point, std::string>> delayed_;  // answers held back
+  std::size_t dropped_output_ = 0;
+
+  // The running misbehaviour's counters and timers.
+  int reads_seen_ = 0;
+  int commands_seen_ = 0;
+  std::size_t flood_sent_ = 0;
+  Clock::time_point misbehaviour_set_;
+  std::optional<Clock::time_point> next_unasked_;
+  std::optional<Clock::time_point> vanish_at_;
+  std::optional<Clock::time_point> return_at_;
+};
+
+}  // namespace sim
