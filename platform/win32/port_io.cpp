@@ -1,9 +1,9 @@
 // Overlapped reads and writes on a port: starting them, carrying them
 // forward, completing them.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/win32/comm_port.h"
 #include "platform/win32/errors.h"
@@ -23,6 +23,13 @@ void StartTiming(IoRequest* request, std::optional<Clock::duration> total,
   request->started = true;
   request->last_byte_at = now;
   if (total) request->total_deadline = now + *total;
+}
+
+// Whether the device has hung up: the other side of a pseudo-terminal has
+// closed, or the line dropped.
+bool HasHungUp(int fd) {
+  pollfd watched = {fd, POLLIN, 0};
+  return poll(&watched, 1, 0) > 0 && (watched.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 // The Windows rules that end a read before its buffer is full.
@@ -167,8 +174,11 @@ DWORD ComPort::FillReadLocked(IoRequest* request, Clock::time_point now) {
     }
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && errno == EAGAIN) break;
-    // Once the far end has gone, read() gives 0 (EIO on some devices) at
-    // once and every time: that is the end of the device, not a quiet line.
+    if (got == 0 && !is_terminal_) return ERROR_SUCCESS;  // end of a plain file
+    // A raw terminal (VMIN 0) reads 0 bytes when nothing has come; it also
+    // reads 0, at once and every time, when the far end has gone. Only the
+    // hang-up tells the two apart.
+    if (got == 0 && !HasHungUp(fd_)) break;
     if (got == 0 || errno == EIO) {
       gone_error_ = kGoneError;
       return gone_error_;
