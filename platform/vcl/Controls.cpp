@@ -9,7 +9,10 @@
 #include <cmath>
 
 #include "platform/vcl/ClassicLook.h"
+#include "platform/vcl/ControlOf.h"
 #include "platform/vcl/NewWidget.h"
+
+const char* const kControlProperty = "brennickControl";
 
 QWidget* ParentlessHolder() {
   static QWidget* holder = nullptr;
@@ -101,6 +104,15 @@ TControl::TControl(TComponent* AOwner, QWidget* widget)
       widget_(widget) {
   font_ = std::make_unique<TFont>(widget_);
   Font = font_.get();
+  widget_->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+}
+
+TControl* ControlOf(const QWidget* widget) {
+  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    QVariant control = w->property(kControlProperty);
+    if (control.isValid()) return static_cast<TControl*>(control.value<void*>());
+  }
+  return nullptr;
 }
 
 TControl::~TControl() {

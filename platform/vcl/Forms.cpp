@@ -240,7 +240,10 @@ void TForm::MoveFocus(bool forward) {
   CollectTabStops(stops);
   if (stops.empty()) return;
   const int count = static_cast<int>(stops.size());
-  QWidget* focus = QApplication::focusWidget();
+  // The window's own focus widget counts even while another window, or
+  // none, is active.
+  QWidget* focus = widget_->focusWidget();
+  if (focus == nullptr) focus = QApplication::focusWidget();
   int current = -1;
   for (int i = 0; i < count && focus != nullptr; ++i) {
     if (stops[i] == focus || stops[i]->isAncestorOf(focus)) current = i;

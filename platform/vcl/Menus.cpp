@@ -82,6 +82,8 @@ int TMenuItem::Count() const { return static_cast<int>(impl_->items.size()); }
 
 TMenuItem* TMenuItem::Items(int index) const { return impl_->items.at(static_cast<size_t>(index)); }
 
+QAction* TMenuItem::Action() const { return impl_->action.get(); }
+
 void TMenuItem::Click() {
   // Called from code: an exception goes to the caller.
   if (OnClick) OnClick(this);

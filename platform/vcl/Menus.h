@@ -22,6 +22,9 @@ class TMenuItem : public TComponent {
   TMenuItem* Items(int index) const;
   // Runs OnClick as a choice of the item does.
   void Click();
+  // The item's action on its menu or menu bar, for tests and tools that
+  // choose it.
+  QAction* Action() const;
 
  private:
   friend class TMainMenu;

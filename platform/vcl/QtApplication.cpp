@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/vcl/ClassicLook.h"
@@ -23,6 +24,13 @@ void EnsureQtApplication() {
   static int argc = 1;
   static char programName[] = "brennick-console-setup";
   static char* argv[] = {programName, nullptr};
+
+  // With no display to show on (a build machine listing tests, a service),
+  // windows are drawn offscreen rather than the program failing to start.
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
+      std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  }
 
   mainThreadId = std::this_thread::get_id();
   mainThreadKnown.store(true, std::memory_order_release);

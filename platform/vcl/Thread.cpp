@@ -98,3 +98,5 @@ bool TThread::Finished() const {
 void TThread::Synchronize(const std::function<void()>& method) {
   MainThreadQueue::Instance().RunAndWait(method);
 }
+
+void TThread::Queue(const std::function<void()>& method) { MainThreadQueue::Instance().Post(method); }
