@@ -110,7 +110,9 @@ TEST_F(PortSettingFileTest, AFileThatCannotBeWrittenIsLeftAlone) {
   fs::permissions(file, fs::perms::owner_read);
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
   WritePortSettingFile(file.c_str(), 3);
-  if (geteuid() != 0) EXPECT_EQ(Bytes(), "1\r\n");
+  if (geteuid() != 0) {
+    EXPECT_EQ(Bytes(), "1\r\n");
+  }
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ bool Catches(pid_t pid, int signal) {
 }
 
 // The program's exit status, or nothing when it had to be killed.
-struct Run {
+struct ProgramRun {
   bool exited = false;
   int code = -1;
   std::string output;
@@ -69,7 +69,7 @@ class StartStopTest : public ::testing::Test {
 
   // Starts the program in `folder`, lets it run past its first connect
   // attempt, sends `signal` and waits for it to end.
-  Run StartAndStop(const fs::path& folder, int signal) {
+  ProgramRun StartAndStop(const fs::path& folder, int signal) {
     fs::path output = root / "output.txt";
     pid_t pid = fork();
     if (pid == 0) {
@@ -82,7 +82,7 @@ class StartStopTest : public ::testing::Test {
       execl(Program, Program, "--ignored", "argument", static_cast<char*>(nullptr));
       _exit(127);
     }
-    Run run;
+    ProgramRun run;
     if (pid < 0) return run;
 
     auto ready = std::chrono::steady_clock::now() + 10s;
@@ -132,7 +132,7 @@ TEST_F(StartStopTest, KeepsThePortAcrossARunWhateverEndsIt) {
     fs::create_directory(folder);
     if (c.before) Write(folder / "tesk.cfg", *c.before);
 
-    Run run = StartAndStop(folder, c.signal);
+    ProgramRun run = StartAndStop(folder, c.signal);
 
     EXPECT_TRUE(run.exited) << "killed by the signal instead of closing its window\n" << run.output;
     EXPECT_EQ(run.code, 0) << run.output;
@@ -148,7 +148,7 @@ TEST_F(StartStopTest, ReadsAndWritesTheFileOfItsOwnWorkingDirectory) {
   Write(first / "tesk.cfg", "1\r\n");
   Write(second / "tesk.cfg", "3 and more\r\n");
 
-  Run run = StartAndStop(second, SIGTERM);
+  ProgramRun run = StartAndStop(second, SIGTERM);
 
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(Read(second / "tesk.cfg"), "3\r\n");

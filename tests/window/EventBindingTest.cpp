@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/console/ConsoleFixture.h"
+#include "platform/vcl/UserInput.h"
 #include "tests/support/TestPorts.h"
 
 using namespace std::chrono_literals;
@@ -16,13 +17,24 @@ class EventBindingTest : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
+    // Only the ticks a case makes itself: a poll of its own would mix in.
+    form->Timer1->Enabled = false;
+    // An error box would wait for a click that never comes.
+    Application->OnException = [this](TObject*, Exception* e) { errors.push_back(e->Message.str()); };
+    form->Show();
     Connect();
+  }
+  void TearDown() override {
+    Application->OnException = nullptr;
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ConsoleTest::TearDown();
   }
   Commands SentBy(const std::function<void()>& action, size_t count) {
     action();
     EXPECT_TRUE(console.WaitForCommands(count, 3s));
     return Sent();
   }
+  std::vector<std::string> errors;
 };
 
 TEST_F(EventBindingTest, EachControlSendsItsOwnCommands) {
@@ -32,27 +44,39 @@ TEST_F(EventBindingTest, EachControlSendsItsOwnCommands) {
     std::function<void()> action;
     Commands expected;
   } cases[] = {
-      {"rgPhone1Chan", [f] { f->rgPhone1Chan->ItemIndex = 2; }, {"M1 03P!"}},
-      {"rgPhone2Chan", [f] { f->rgPhone2Chan->ItemIndex = 2; }, {"WM 034A 0002!", "M2 03P!"}},
-      {"rgChan1Mic", [f] { f->rgChan1Mic->ItemIndex = 1; }, {"MC 1-!"}},
-      {"rgChan2Mic", [f] { f->rgChan2Mic->ItemIndex = 1; }, {"MC 2-!"}},
-      {"rgChan3AD", [f] { f->rgChan3AD->ItemIndex = 0; }, {"AB 03A!"}},
-      {"rgChan4AD", [f] { f->rgChan4AD->ItemIndex = 0; }, {"AB 04A!"}},
-      {"rgChan9AD", [f] { f->rgChan9AD->ItemIndex = 0; }, {"AB 09A!"}},
-      {"rgChan10AD", [f] { f->rgChan10AD->ItemIndex = 0; }, {"AB 10A!"}},
-      {"rgTally", [f] { f->rgTally->ItemIndex = 1; }, {"TC +!"}},
-      {"rgAutoCue", [f] { f->rgAutoCue->ItemIndex = 1; }, {"AQ -!"}},
-      {"bTrim", [f] { f->bTrim->Click(); }, {"TR 012514!"}},
-      {"ComboBox1", [f] { f->ComboBox1->Text = "3"; f->bTrim->Click(); }, {"TR 032514!"}},
-      {"bInHand", [f] { f->bInHand->Click(); }, {"WM 0330 17AC!", "SV!"}},
-      {"Button1", [f] { f->Button1->Click(); }, {"WM 0330 067C!", "TR 032000!"}},
-      {"Timer1", [f] { f->LinkState = LinkPolling; f->Timer1->OnTimer(f->Timer1); }, {"RM 038E!"}},
-      {"Memo1",
+      {"rgPhone1Chan", [f] { ClickRadioItem(f->rgPhone1Chan, 2); }, {"M1 03P!"}},
+      {"rgPhone2Chan", [f] { ClickRadioItem(f->rgPhone2Chan, 2); }, {"WM 034A 0002!", "M2 03P!"}},
+      {"rgChan1Mic", [f] { ClickRadioItem(f->rgChan1Mic, 1); }, {"MC 1-!"}},
+      {"rgChan2Mic", [f] { ClickRadioItem(f->rgChan2Mic, 1); }, {"MC 2-!"}},
+      {"rgChan3AD", [f] { ClickRadioItem(f->rgChan3AD, 0); }, {"AB 03A!"}},
+      {"rgChan4AD", [f] { ClickRadioItem(f->rgChan4AD, 0); }, {"AB 04A!"}},
+      {"rgChan9AD", [f] { ClickRadioItem(f->rgChan9AD, 0); }, {"AB 09A!"}},
+      {"rgChan10AD", [f] { ClickRadioItem(f->rgChan10AD, 0); }, {"AB 10A!"}},
+      {"rgTally", [f] { ClickRadioItem(f->rgTally, 1); }, {"TC +!"}},
+      {"rgAutoCue", [f] { ClickRadioItem(f->rgAutoCue, 1); }, {"AQ -!"}},
+      {"bTrim", [f] { ClickControl(f->bTrim); }, {"TR 012514!"}},
+      {"ComboBox1",
        [f] {
+         // Emptied from code, which runs nothing: typed empty, the text
+         // would not read as a number.
+         f->ComboBox1->Text = "";
+         TypeText(f->ComboBox1, "3");
+         ClickControl(f->bTrim);
+       },
+       {"TR 032514!"}},
+      {"NumLabel then bInHand",
+       [f] {
+         ClickControl(f->NumLabel);
+         ClickControl(f->bInHand);
+       },
+       {"WM 0330 17AC!", "SV!"}},
+      {"Button1", [f] { ClickControl(f->Button1); }, {"WM 0330 067C!", "TR 032000!"}},
+      {"Timer1", [f] { f->LinkState = LinkPolling; f->Timer1->OnTimer(f->Timer1); }, {"RM 038E!"}},
+      {"bTerminal then Memo1",
+       [f] {
+         ClickControl(f->bTerminal);
          f->Memo1->Clear();
-         f->Memo1->Lines->Add("AQ +!");
-         char key = '\r';
-         f->Memo1->OnKeyPress(f->Memo1, key);
+         TypeText(f->Memo1, "AQ +!\r");
        },
        {"AQ +!"}},
   };
@@ -68,25 +92,25 @@ TEST_F(EventBindingTest, EventsSeenInTheWindow) {
   form->Timer2->OnTimer(form->Timer2);
   EXPECT_EQ(form->ReplyCountdown, 1) << "Timer2";
 
-  form->NumLabel->OnClick(form->NumLabel);
+  ClickControl(form->NumLabel);
   EXPECT_TRUE(form->bInHand->Visible) << "NumLabel";
   EXPECT_TRUE(form->Label3->Visible) << "NumLabel";
 
-  form->bTerminal->Click();
+  ClickControl(form->bTerminal);
   EXPECT_TRUE(form->Memo1->Visible) << "bTerminal";
   EXPECT_EQ(form->bTerminal->Caption, String("Close Terminal"));
 
   form->Memo1->Lines->Add("a line");
-  form->bClearMemo->Click();
+  ClickControl(form->bClearMemo);
   EXPECT_EQ(form->Memo1->Lines->Count, 0) << "bClearMemo";
 
   form->LinkState = LinkPolling;
-  form->Refresh1->Click();
+  ChooseMenuItem(form->Refresh1);
   EXPECT_EQ(form->LinkState, LinkRefreshPending) << "Refresh1";
   EXPECT_TRUE(Sent().empty());
 
   // "&Help" does nothing.
-  form->Help1->Click();
+  ChooseMenuItem(form->Help1);
   EXPECT_EQ(form->LinkState, LinkRefreshPending);
   EXPECT_TRUE(Sent().empty());
 }
@@ -98,12 +122,14 @@ TEST(PortItemBindingTest, EachItemChoosesItsOwnPort) {
   PointPorts("");
   TForm1* form = new TForm1(nullptr);
   Form1 = form;
+  form->Timer1->Enabled = false;
+  form->Show();
   TMenuItem* const items[4] = {form->COM11, form->COM21, form->COM31, form->COM41};
   for (int item = 0; item < 4; ++item) {
     for (int inUse = 0; inUse < 4; ++inUse) {
       PortIndex = inUse;
       for (TMenuItem* each : items) each->Checked = true;
-      items[item]->Click();
+      ChooseMenuItem(items[item]);
       bool moved = item != inUse;
       for (TMenuItem* each : items)
         EXPECT_EQ(each->Checked, !moved) << items[item]->Name.str() << " with port " << inUse;

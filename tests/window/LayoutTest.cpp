@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/UserInput.h"
 #include "platform/vcl/vcl.h"
 #include "tests/support/TestPorts.h"
 #include "window/MainWindow.h"
@@ -111,10 +112,16 @@ Seen Inspect(Kind kind, TComponent* c) {
   Seen s;
   switch (kind) {
     case Kind::Label:
-      if (auto* x = As<TLabel>(c, s)) s.text = String(x->Caption).str(), s.handler = bool(x->OnClick);
+      if (auto* x = As<TLabel>(c, s)) {
+        s.text = String(x->Caption).str();
+        s.handler = bool(x->OnClick);
+      }
       break;
     case Kind::Memo:
-      if (auto* x = As<TMemo>(c, s)) s.items = Texts(x->Lines), s.handler = bool(x->OnKeyPress);
+      if (auto* x = As<TMemo>(c, s)) {
+        s.items = Texts(x->Lines);
+        s.handler = bool(x->OnKeyPress);
+      }
       break;
     case Kind::RadioGroup:
       if (auto* x = As<TRadioGroup>(c, s)) {
@@ -128,7 +135,10 @@ Seen Inspect(Kind kind, TComponent* c) {
       if (auto* x = As<TPanel>(c, s)) s.text = String(x->Caption).str();
       break;
     case Kind::Button:
-      if (auto* x = As<TButton>(c, s)) s.text = String(x->Caption).str(), s.handler = bool(x->OnClick);
+      if (auto* x = As<TButton>(c, s)) {
+        s.text = String(x->Caption).str();
+        s.handler = bool(x->OnClick);
+      }
       break;
     case Kind::ComboBox:
       if (auto* x = As<TComboBox>(c, s)) {
@@ -152,7 +162,10 @@ Seen Inspect(Kind kind, TComponent* c) {
       }
       break;
     case Kind::Timer:
-      if (auto* x = As<TTimer>(c, s)) s.on = x->Enabled, s.handler = bool(x->OnTimer);
+      if (auto* x = As<TTimer>(c, s)) {
+        s.on = x->Enabled;
+        s.handler = bool(x->OnTimer);
+      }
       break;
     case Kind::MainMenu:
       As<TMainMenu>(c, s);
@@ -235,9 +248,15 @@ TEST_F(LayoutTest, EveryComponentAsTheLayoutHasIt) {
 
     Seen seen = Inspect(row.kind, c);
     ASSERT_TRUE(seen.classMatches) << "class";
-    if (row.text != nullptr) EXPECT_EQ(seen.text, row.text);
-    if (row.kind == Kind::Memo) EXPECT_TRUE(seen.items.empty()) << "memo not empty";
-    if (!row.items.empty()) EXPECT_EQ(seen.items, row.items);
+    if (row.text != nullptr) {
+      EXPECT_EQ(seen.text, row.text);
+    }
+    if (row.kind == Kind::Memo) {
+      EXPECT_TRUE(seen.items.empty()) << "memo not empty";
+    }
+    if (!row.items.empty()) {
+      EXPECT_EQ(seen.items, row.items);
+    }
     if (row.kind == Kind::RadioGroup) {
       EXPECT_EQ(seen.columns, row.columns);
       EXPECT_EQ(static_cast<TRadioGroup*>(c)->ItemIndex, -1) << "selected before any readback";
@@ -254,7 +273,9 @@ TEST_F(LayoutTest, EveryComponentAsTheLayoutHasIt) {
       EXPECT_EQ(control->Visible, row.on) << "visibility at start";
       auto* winControl = dynamic_cast<TWinControl*>(control);
       EXPECT_EQ(winControl != nullptr, row.tabOrder != NoTab);
-      if (winControl != nullptr) EXPECT_EQ(winControl->TabOrder, row.tabOrder);
+      if (winControl != nullptr) {
+        EXPECT_EQ(winControl->TabOrder, row.tabOrder);
+      }
     }
     if (row.kind == Kind::Timer) {
       EXPECT_EQ(seen.on, row.on) << "running";
@@ -314,6 +335,48 @@ TEST_F(LayoutTest, TrackBarMemoAndComboBoxSettings) {
   EXPECT_FALSE(form->Memo1->ReadOnly);
 
   EXPECT_EQ(form->ComboBox1->ItemHeight, 13);
+}
+
+// The Tab key walks the shown controls in the layout's tab order, the fader
+// panel's own controls in their place; a radio group is reached only once an
+// item is selected, so before the first readback all ten are passed by.
+class TabOrderTest : public LayoutTest {
+ protected:
+  std::vector<std::string> TabWalk(TWinControl* start, int presses) {
+    form->Show();
+    start->SetFocus();
+    Application->ProcessMessages();
+    std::vector<std::string> walk;
+    for (int i = 0; i < presses; ++i) {
+      TWinControl* focused = FocusedControl();
+      if (focused == nullptr) break;
+      PressKey(focused, UserKey::Tab);
+      Application->ProcessMessages();
+      focused = FocusedControl();
+      walk.push_back(focused == nullptr ? "(none)" : focused->Name.str());
+    }
+    return walk;
+  }
+};
+
+TEST_F(TabOrderTest, BeforeTheFirstReadbackTabPassesEveryGroupBy) {
+  std::vector<std::string> expected = {"ProgressBar1", "Button1",   "AllFaders",
+                                       "bTerminal",    "ComboBox1", "bTrim"};
+  EXPECT_EQ(TabWalk(form->bTrim, 6), expected);
+}
+
+TEST_F(TabOrderTest, WithEveryGroupSetAndTheInHandControlsShown) {
+  for (TRadioGroup* group : {form->rgPhone1Chan, form->rgPhone2Chan, form->rgChan1Mic,
+                             form->rgChan2Mic, form->rgChan3AD, form->rgChan4AD, form->rgChan9AD,
+                             form->rgChan10AD, form->rgTally, form->rgAutoCue})
+    group->ItemIndex = 1;  // not a phone's "Off", which waits half a second
+  form->NumLabel->OnClick(form->NumLabel);
+  std::vector<std::string> expected = {
+      "rgPhone2Chan", "rgChan1Mic", "rgChan2Mic",    "rgChan3AD",    "rgChan4AD",
+      "rgChan9AD",    "rgChan10AD", "rgTally",       "ComboBox1",    "bInHand",
+      "bTrim",        "eInHand",    "eFaderReading", "ProgressBar1", "Button1",
+      "AllFaders",    "bTerminal",  "rgAutoCue",     "rgPhone1Chan"};
+  EXPECT_EQ(TabWalk(form->rgPhone1Chan, static_cast<int>(expected.size())), expected);
 }
 
 }  // namespace
