@@ -49,6 +49,13 @@ class ConsoleTest : public ::testing::Test {
     form->Timer1Timer(form->Timer1);
   }
 
+  // Types nothing: sets the fader box's text and runs its change handler as
+  // an edit of the text does.
+  void ChooseFader(const char* text) {
+    form->ComboBox1->Text = text;
+    RunHandler(form->ComboBox1, [&] { form->ComboBox1Change(form->ComboBox1); });
+  }
+
   std::vector<std::string> MemoLines() const {
     std::vector<std::string> lines;
     for (int i = 0; i < form->Memo1->Lines->Count; ++i)

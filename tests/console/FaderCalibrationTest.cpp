@@ -1,5 +1,6 @@
 // Choosing the fader, trims, reset and the in-hand setting.
 #include "console/FaderArithmetic.h"
+#include "platform/vcl/UserInput.h"
 #include "tests/console/ConsoleFixture.h"
 
 using namespace std::chrono_literals;
@@ -84,13 +85,13 @@ TEST_F(FaderCalibrationTest, TrimAndResetOfAllFaders) {
 }
 
 TEST_F(FaderCalibrationTest, ResetOfOneFader) {
-  form->ComboBox1->Text = "3";
+  ChooseFader("3");
   form->Button1Click(form->Button1);
   EXPECT_EQ(Sent(), (Commands{"WM 0330 067C!", "TR 032000!"}));
 }
 
 TEST_F(FaderCalibrationTest, TypedFaderTwelveIsAddressed) {
-  form->ComboBox1->Text = "12";
+  ChooseFader("12");
   EXPECT_EQ(SelectedFader, 11);
   form->bTrimClick(form->bTrim);
   form->LinkState = LinkPolling;
@@ -99,8 +100,18 @@ TEST_F(FaderCalibrationTest, TypedFaderTwelveIsAddressed) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(FaderCalibrationTest, TypingIntoTheFaderBoxChoosesTheFader) {
+  form->Show();
+  ClickControl(form->ComboBox1);
+  PressKey(form->ComboBox1, UserKey::Backspace);  // "1" gone: an empty box is refused
+  TypeText(form->ComboBox1, "7");
+  EXPECT_EQ(form->ComboBox1->Text, String("7"));
+  EXPECT_EQ(SelectedFader, 6);
+  EXPECT_EQ(errors, (std::vector<std::string>{"'' is not a valid integer value."}));
+}
+
 TEST_F(FaderCalibrationTest, FaderNumbersThatCannotBeSentAreRefused) {
-  form->ComboBox1->Text = "4";
+  ChooseFader("4");
   ASSERT_EQ(SelectedFader, 3);
   struct Case {
     const char* text;
@@ -113,7 +124,7 @@ TEST_F(FaderCalibrationTest, FaderNumbersThatCannotBeSentAreRefused) {
   for (const Case& c : cases) {
     errors.clear();
     LastFaderReading = 1234;
-    form->ComboBox1->Text = c.text;
+    ChooseFader(c.text);
     EXPECT_EQ(SelectedFader, 3) << c.text;
     EXPECT_EQ(LastFaderReading, 0) << c.text;
     ASSERT_EQ(errors.size(), 1u) << c.text;
@@ -128,7 +139,7 @@ TEST_F(FaderCalibrationTest, ChosenFaderReadingZeroLeavesTheOldDisplay) {
   form->Timer1Timer(form->Timer1);
   ASSERT_EQ(form->eFaderReading->Text, String("6000"));
   console.Console().SetRegister(0x38D, 0);
-  form->ComboBox1->Text = "2";
+  ChooseFader("2");
   form->Timer1Timer(form->Timer1);
   EXPECT_EQ(form->eFaderReading->Text, String("6000"));
   EXPECT_EQ(form->ProgressBar1->Position, 65536 - 6000);

@@ -74,7 +74,7 @@ TEST_F(LinkSupervisorTest, PollLeavesTheDisplayAloneWhenNoReplyCame) {
 TEST_F(LinkSupervisorTest, AnotherFaderPollsItsOwnRegister) {
   Connect();
   form->LinkState = LinkPolling;
-  form->ComboBox1->Text = "3";
+  ChooseFader("3");
   EXPECT_EQ(SelectedFader, 2);
   form->Timer1Timer(form->Timer1);
   EXPECT_EQ(Sent(), (Commands{"RM 038E!"}));
@@ -102,6 +102,7 @@ TEST_F(LinkSupervisorTest, FailedPortChoiceClearsTheMarksAndKeepsPolling) {
   // Polling without a link: each tick times out at once, and the next one
   // comes two seconds later.
   form->Memo1->Clear();
+  console.NewCommands();
   PumpFor(4500ms);
   EXPECT_GE(TimeOuts(), 1);
   EXPECT_LE(TimeOuts(), 3);

@@ -15,6 +15,7 @@ class TerminalViewTest : public ConsoleTest {
     form->Show();
   }
   void OpenTerminal() {
+    form->Memo1->Clear();
     ClickControl(form->bTerminal);
     ASSERT_TRUE(form->Memo1->Visible);
   }
@@ -129,7 +130,8 @@ TEST_F(TerminalViewTest, ClearEmptiesTheMemoAndTheEchoGoesOn) {
   ClickControl(form->bClearMemo);
   EXPECT_TRUE(MemoLines().empty());
   console.Console().SendLine("TWO");
-  EXPECT_TRUE(PumpUntil([&] { return MemoLines() == std::vector<std::string>{"TWO"}; }, 5s));
+  PumpUntil([&] { return !MemoLines().empty(); }, 5s);
+  EXPECT_EQ(MemoLines(), std::vector<std::string>{"TWO"});
 }
 
 TEST_F(TerminalViewTest, LinesShownInTheTerminalAreNoReplyLater) {
@@ -138,7 +140,8 @@ TEST_F(TerminalViewTest, LinesShownInTheTerminalAreNoReplyLater) {
   console.Console().SetRegister(0x38C, 0x0777);
   OpenTerminal();
   console.Console().SendLine("BEEF");
-  ASSERT_TRUE(PumpUntil([&] { return !MemoLines().empty() && MemoLines().back() == "BEEF"; }, 5s));
+  ASSERT_TRUE(PumpUntil([&] { return form->RxThread->LineReady(); }, 5s));
+  EXPECT_EQ(MemoLines().back(), "BEEF");
   ClickControl(form->bTerminal);
   EXPECT_EQ(ReadRegister(0x38C), 0x0777);
 }

@@ -77,13 +77,13 @@ TEST_P(FramingTest, CutsLinesAtCarriageReturns) {
     console.Console().SendBytes(piece);
     PumpFor(30ms);  // well past the 5 ms gap that ends a read
   }
-  // The receive thread echoes through the main thread; a closing line marks
-  // the end of what was sent.
+  // A closing line marks the end of what was sent.
   console.Console().SendLine("END");
-  ASSERT_TRUE(PumpUntil([&] { return !form.MemoLines().empty() && form.MemoLines().back() == "END"; }, 5s));
-  Lines ring = TakeAll();
-  ASSERT_FALSE(ring.empty());
-  EXPECT_EQ(ring.back(), "END");
+  Lines ring;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (auto& line : TakeAll()) ring.push_back(line);
+    return !ring.empty() && ring.back() == "END";
+  }, 5s));
   ring.pop_back();
   Lines echoed = form.MemoLines();
   echoed.pop_back();
