@@ -99,19 +99,26 @@ void TApplication::ShowException(Exception* e) {
   box.exec();
 }
 
-void TApplication::HandleException(TObject* /*sender*/) {
+void TApplication::HandleException(TObject* sender) {
   std::exception_ptr current = std::current_exception();
   if (!current) return;
+  auto show = [&](Exception* e) {
+    if (OnException) {
+      OnException(sender, e);
+    } else {
+      ShowException(e);
+    }
+  };
   try {
     std::rethrow_exception(current);
   } catch (Exception& e) {
-    ShowException(&e);
+    show(&e);
   } catch (std::exception& e) {
     Exception wrapped{String(e.what())};
-    ShowException(&wrapped);
+    show(&wrapped);
   } catch (...) {
     Exception unknown{String("Unknown exception")};
-    ShowException(&unknown);
+    show(&unknown);
   }
 }
 

@@ -1,12 +1,15 @@
 // Forms: top-level windows with an optional menu bar above the client area.
 //
 // Sizes. The class library counts a form's Width and Height with its frame
-// and caption. Once a window manager has framed the window, its real frame
-// is used. Before that, or with no window manager at all (a bare virtual X
-// display, the offscreen platform), the frame is taken as the classic one:
-// a 4-pixel border on every side and a 19-pixel caption, so the client area
-// of a form is Width - 8 by Height - 27 - the menu bar's height. For the main
-// window, 549 x 406 with a 20-pixel menu bar, that is 541 x 359.
+// and caption. Until a window manager frames the window, and with no window
+// manager at all (a bare virtual X display, the offscreen platform), the
+// frame is taken as the classic one: a 4-pixel border on every side and a
+// 19-pixel caption, so the client area of a form is Width - 8 by
+// Height - 27 - the menu bar's height. For the main window, 549 x 406 with
+// a menu bar 19 pixels high (the classic style at 8 points), that is
+// 541 x 360. Once a window manager on X11 has framed the window, its real frame is
+// counted instead and the inner size is adjusted so that the outer size
+// stays as set.
 #include "platform/vcl/Forms.h"
 
 #include <QApplication>
@@ -38,6 +41,11 @@ class FormWindow : public QWidget {
   std::function<void(bool)> moveFocus;
   std::function<void()> closed;
 
+ private:
+  QMargins frame_ = kClassicFrame;
+
+ public:
+
   int BarHeight() const {
     if (bar == nullptr) return 0;
     int height = bar->heightForWidth(width());
@@ -50,22 +58,43 @@ class FormWindow : public QWidget {
     client->setGeometry(0, barHeight, width(), std::max(0, height() - barHeight));
   }
 
-  QMargins Frame() const {
-    if (isVisible()) {
-      const QRect outer = frameGeometry();
-      const QRect inner = geometry();
-      if (outer != inner) {
-        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+  // The frame that Width and Height count: the window manager's once it has
+  // framed the window on X11, else the classic one.
+  QMargins Frame() const { return frame_; }
+
+  // Called when the window may have been framed: once the real frame is
+  // known, the inner size changes so that the outer size stays as set.
+  void TakeRealFrame() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !isVisible()) return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    if (outer == inner) return;  // no window manager
+    const QMargins real(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                         outer.bottom() - inner.bottom());
-      }
-    }
-    return kClassicFrame;
+    if (real == frame_) return;
+    const QSize outerSize = size().grownBy(frame_);
+    frame_ = real;
+    resize(outerSize.shrunkBy(frame_));
   }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
     LayOut();
+  }
+
+  bool event(QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowActivate:
+        TakeRealFrame();
+        break;
+      default:
+        break;
+    }
+    return QWidget::event(event);
   }
 
   void closeEvent(QCloseEvent* event) override {

@@ -105,11 +105,13 @@ class MemoLines : public TStrings {
  private:
   void LayOutAtShownWidth() const {
     // A hidden memo keeps its resize pending until it is shown; deliver it
-    // now so the document knows the width it wraps at.
-    if (edit_->testAttribute(Qt::WA_PendingResizeEvent)) {
-      QResizeEvent resize(edit_->size(), QSize());
-      QCoreApplication::sendEvent(edit_, &resize);
-      edit_->setAttribute(Qt::WA_PendingResizeEvent, false);
+    // now, first to the memo, which places its viewport, then to the
+    // viewport, whose width the document wraps at.
+    for (QWidget* widget : {static_cast<QWidget*>(edit_), edit_->viewport()}) {
+      if (!widget->testAttribute(Qt::WA_PendingResizeEvent)) continue;
+      QResizeEvent resize(widget->size(), QSize());
+      QCoreApplication::sendEvent(widget, &resize);
+      widget->setAttribute(Qt::WA_PendingResizeEvent, false);
     }
   }
 

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/NewWidget.h"
 #include "platform/vcl/QtText.h"
@@ -21,7 +23,27 @@ class ClickableLabel : public QLabel {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
 
+  // The place and size the label was given.
+  QRect bounds{0, 0, 65, 13};
+
+  // The widget covers the given bounds, grown to the text where it is wider.
+  void FitText() {
+    QSize text = sizeHint();
+    setGeometry(bounds.x(), bounds.y(), std::max(bounds.width(), text.width()),
+                std::max(bounds.height(), text.height()));
+  }
+
+  void SetText(const QString& text) {
+    setText(text);
+    FitText();
+  }
+
  protected:
+  void changeEvent(QEvent* event) override {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitText();
+  }
+
   void mousePressEvent(QMouseEvent* event) override {
     pressed_ = event->button() == Qt::LeftButton;
   }
@@ -45,8 +67,22 @@ class ClickableLabel : public QLabel {
 TLabel::TLabel(TComponent* AOwner)
     : TControl(AOwner, NewWidget<ClickableLabel>(this)),
       Caption([this] { return FromQt(static_cast<QLabel*>(widget_)->text()); },
-              [this](const String& text) { static_cast<QLabel*>(widget_)->setText(ToQt(text)); }) {
-  widget_->resize(65, 13);
+              [this](const String& text) { static_cast<ClickableLabel*>(widget_)->SetText(ToQt(text)); }) {
+  static_cast<ClickableLabel*>(widget_)->FitText();
+}
+
+void TLabel::ApplyBounds(int left, int top, int width, int height) {
+  auto* label = static_cast<ClickableLabel*>(widget_);
+  label->bounds = QRect(left, top, std::max(0, width), std::max(0, height));
+  label->FitText();
+}
+
+void TLabel::ReadBounds(int& left, int& top, int& width, int& height) const {
+  const QRect& bounds = static_cast<ClickableLabel*>(widget_)->bounds;
+  left = bounds.x();
+  top = bounds.y();
+  width = bounds.width();
+  height = bounds.height();
 }
 
 // ---- TButton ---------------------------------------------------------------

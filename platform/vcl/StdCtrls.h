@@ -8,6 +8,13 @@ class TLabel : public TControl {
   explicit TLabel(TComponent* AOwner);
   Property<String> Caption;
   TNotifyEvent OnClick;
+
+ protected:
+  // A label keeps the place and size it is given, and shows its whole text
+  // even where the font runs wider than the one the layout was drawn with,
+  // as the class library's self-sizing labels do.
+  void ApplyBounds(int left, int top, int width, int height) override;
+  void ReadBounds(int& left, int& top, int& width, int& height) const override;
 };
 
 class TButton : public TWinControl {

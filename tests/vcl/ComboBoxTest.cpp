@@ -1,0 +1,75 @@
+// The editable combo box: OnChange runs once for every change of the text
+// that the engineer makes, typed or picked, with the new text in place.
+#include <QAbstractItemView>
+#include <QComboBox>
+
+#include <string>
+#include <vector>
+
+#include "platform/vcl/UserInput.h"
+#include "tests/vcl/ShownForm.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class ComboBoxTest : public ShownFormTest {
+ protected:
+  void SetUp() override {
+    ShownFormTest::SetUp();
+    combo = new TComboBox(form);
+    combo->Parent = form;
+    combo->SetBounds(10, 10, 80, 21);
+    for (const char* item : {"1", "2", "3", "10"}) combo->Items->Add(item);
+    combo->Text = "1";
+    combo->OnChange = [this](TObject* sender) {
+      EXPECT_EQ(sender, combo);
+      changes.push_back(String(combo->Text).str());
+    };
+    ShowForm();
+    combo->SetFocus();
+  }
+
+  TComboBox* combo = nullptr;
+  Texts changes;
+};
+
+TEST_F(ComboBoxTest, AddingItemsKeepsTheTextAndCodeChangesRunNothing) {
+  EXPECT_EQ(combo->Text, String("1"));
+  EXPECT_EQ(combo->Items->Count, 4);
+  EXPECT_EQ(combo->Items->Strings[3], String("10"));
+  combo->Text = "7";
+  combo->ItemIndex = 1;
+  EXPECT_EQ(combo->Text, String("2"));
+  EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(ComboBoxTest, EachTypedChangeRunsOnChangeOnce) {
+  PressKey(combo, UserKey::Backspace);
+  TypeText(combo, "12");
+  EXPECT_EQ(changes, (Texts{"", "1", "12"}));
+  EXPECT_EQ(combo->Text, String("12"));
+  EXPECT_EQ(combo->ItemIndex, -1) << "a typed text that is no item";
+}
+
+TEST_F(ComboBoxTest, PickingAnotherItemWithTheKeysRunsOnChangeOnce) {
+  PressKey(combo, UserKey::Down);
+  EXPECT_EQ(changes, (Texts{"2"}));
+  EXPECT_EQ(combo->ItemIndex, 1);
+}
+
+TEST_F(ComboBoxTest, PickingAnItemFromTheListRunsOnChangeOnce) {
+  auto* box = static_cast<QComboBox*>(combo->Widget());
+  for (int pick : {3, 3}) {
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window(), 5000));
+    QRect item = list->visualRect(list->model()->index(pick, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->window()->isVisible(); }, 5000));
+  }
+  EXPECT_EQ(changes, (Texts{"10"})) << "picking the item shown again changes nothing";
+  EXPECT_EQ(combo->Text, String("10"));
+}
+
+}  // namespace
