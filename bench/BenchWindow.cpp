@@ -1,0 +1,30 @@
+#include "bench/BenchWindow.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "serial/AsyncRxThread.h"
+#include "serial/Link.h"
+#include "tests/support/TestPorts.h"
+
+void StartApplication() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::string pattern = (std::filesystem::temp_directory_path() / "brennick-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) != nullptr) std::filesystem::current_path(pattern);
+  Application->Initialize();
+}
+
+BenchWindow::BenchWindow(const std::string& device) {
+  PointPorts(device);
+  form_ = new TForm1(nullptr);
+  Form1 = form_;
+  form_->Show();
+  connected_ = OpenLink(0) == 1;
+  if (connected_) form_->RxThread->SetQuiet(true);
+}
+
+BenchWindow::~BenchWindow() {
+  CloseLink();
+  delete form_;
+  Form1 = nullptr;
+}

@@ -1,0 +1,24 @@
+// The virtual display's user, through xdotool: finds a program's window and
+// clicks and types into it as a person would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+
+// The id of the shown (mapped) window of process `pid` whose name is
+// exactly `title`; empty when there is none yet.
+std::string ShownWindow(pid_t pid, const std::string& title);
+// Waits until that window is shown; the time from `since` until it was
+// seen, or a negative time when the limit passed first.
+std::chrono::duration<double, std::milli> WaitUntilShown(pid_t pid, const std::string& title,
+                                                         std::chrono::steady_clock::time_point since,
+                                                         std::chrono::milliseconds limit);
+// Clicks the left button at (x, y) of the window, counted from its top left
+// corner.
+bool ClickAt(const std::string& window, int x, int y);
+// Presses and releases a key, named as xdotool names it ("Return"). It goes
+// where the keyboard goes: with no window manager, the window under the
+// pointer.
+bool PressKey(const std::string& key);

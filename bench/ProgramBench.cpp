@@ -1,0 +1,296 @@
+// The real program on a virtual display, as the engineer runs it: how long
+// it takes to show its window, how much processor time it uses while it
+// polls the console and while the terminal view waits, and how much memory
+// it holds once the terminal has shown 100,000 lines.
+//
+// The stand-in console runs in this process, so that the benchmark can
+// flood the line at the moment it chooses. The reference is an empty window
+// of the same class library, started and measured the same way.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/ChildProcess.h"
+#include "bench/Desktop.h"
+#include "bench/Figures.h"
+#include "sim/ConsoleSim.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+const char* const Program = BRENNICK_SETUP_PROGRAM;
+const char* const ReferenceProgram = BRENNICK_REFERENCE_WINDOW;
+const char* const ProgramTitle = "Brennick Console Setup";
+const char* const ReferenceTitle = "Brennick Bench Reference";
+
+// The window's menu bar lies above the client area that the layout counts
+// from: the "Terminal Window" button is at (24, 328) of the client area, 113
+// by 25; the memo at (0, 8), 529 by 305.
+const int MenuBarHeight = 20;
+const int TerminalButtonX = 24 + 56;
+const int TerminalButtonY = MenuBarHeight + 328 + 12;
+const int MemoX = 264;
+const int MemoY = MenuBarHeight + 8 + 150;
+
+const double PollingTargetPercent = 1.0;
+const double TerminalTargetPercent = 0.2;
+
+struct Options {
+  int seconds = 60;
+  int startup_runs = 7;
+  int lines = 100000;
+};
+
+int Argument(int argc, char** argv, const char* name, int fallback) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
+  return fallback;
+}
+
+size_t PollsSoFar(const sim::ConsoleSim& console) {
+  std::vector<std::string> commands = console.CommandsSoFar();
+  return static_cast<size_t>(std::count(commands.begin(), commands.end(), "RM 038C!"));
+}
+
+class Bench {
+ public:
+  Bench(Options options, fs::path folder) : options_(options), folder_(std::move(folder)) {}
+
+  bool StartConsole() {
+    if (!console_.Start()) return false;
+    // COM1 is the stand-in console; the others lead nowhere, so the machine's
+    // own serial ports are never opened.
+    setenv("BRENNICK_COM1", console_.SlavePath().c_str(), 1);
+    for (int n = 2; n <= 4; ++n) {
+      std::string name = "BRENNICK_COM" + std::to_string(n);
+      setenv(name.c_str(), (folder_ / ("COM" + std::to_string(n) + "-missing")).c_str(), 1);
+    }
+    return true;
+  }
+
+  void MeasureStartUp() {
+    std::vector<double> program_ms;
+    std::vector<double> reference_ms;
+    std::vector<double> ratios;
+    long program_kb = 0;
+    long reference_kb = 0;
+    for (int i = 0; i < options_.startup_runs; ++i) {
+      double reference = StartUpOnce(ReferenceProgram, ReferenceTitle, &reference_kb);
+      double program = StartUpOnce(Program, ProgramTitle, &program_kb);
+      if (program < 0 || reference < 0) continue;
+      program_ms.push_back(program);
+      reference_ms.push_back(reference);
+      ratios.push_back(program / reference);
+    }
+    Spread program = SpreadOf(program_ms);
+    Spread reference = SpreadOf(reference_ms);
+    Figure figure;
+    figure.name = "Start-up, exec to window shown (real program)";
+    figure.measured = Fixed(program.median, 0) + " ms";
+    figure.reference = "empty window " + Fixed(reference.median, 0) + " ms";
+    figure.ratio = Fixed(SpreadOf(ratios).median, 2);
+    figure.spread = "program " + SpreadText(program, 0, "ms");
+    figure.target = "none";
+    Report(figure);
+    Note(figure.name + ": reference " + SpreadText(reference, 0, "ms") +
+         "; peak memory when shown: program " + std::to_string(program_kb) +
+         " kB, empty window " + std::to_string(reference_kb) + " kB; " +
+         std::to_string(options_.startup_runs - static_cast<int>(program_ms.size())) +
+         " runs failed");
+  }
+
+  // One run of the polling program, then of the terminal view, then the
+  // flood: the same process throughout, as an engineer's session goes.
+  bool MeasureSession() {
+    ChildProcess program;
+    ChildProcess reference;
+    if (!program.Start({Program}, folder_, (folder_ / "program.log").string()) ||
+        !reference.Start({ReferenceProgram}, folder_, (folder_ / "reference.log").string()))
+      return Fail("the programs did not start");
+    if (WaitUntilShown(program.Pid(), ProgramTitle, Clock::now(), 20s).count() < 0 ||
+        WaitUntilShown(reference.Pid(), ReferenceTitle, Clock::now(), 20s).count() < 0)
+      return Fail("no window appeared");
+    std::string window = ShownWindow(program.Pid(), ProgramTitle);
+
+    // The first tick connects about a second after start; polling follows.
+    std::this_thread::sleep_for(2500ms);
+    if (PollsSoFar(console_) == 0) return Fail("the program does not poll the console");
+    MeasureProcessorTime(program, reference, "polling every 300 ms", PollingTargetPercent, true);
+
+    ClickAt(window, TerminalButtonX, TerminalButtonY);
+    std::this_thread::sleep_for(1000ms);
+    size_t polls = PollsSoFar(console_);
+    std::this_thread::sleep_for(1000ms);
+    if (PollsSoFar(console_) != polls) return Fail("the terminal view did not open (polling goes on)");
+    MeasureProcessorTime(program, reference, "terminal view, nothing arriving",
+                         TerminalTargetPercent, false);
+
+    MeasureFlood(program, window);
+    return true;
+  }
+
+ private:
+  // Exec to window shown, in ms; -1 when it did not show. `peak_kb` gets the
+  // process's peak memory at that moment.
+  double StartUpOnce(const char* path, const char* title, long* peak_kb) {
+    ChildProcess child;
+    Clock::time_point start = Clock::now();
+    if (!child.Start({path}, folder_, (folder_ / "startup.log").string())) return -1;
+    double ms = WaitUntilShown(child.Pid(), title, start, 20s).count();
+    if (ms >= 0) *peak_kb = StatusKilobytes(child.Pid(), "VmHWM");
+    child.Stop();
+    return ms;
+  }
+
+  void MeasureProcessorTime(ChildProcess& program, ChildProcess& reference, const std::string& what,
+                            double target_percent, bool expect_polls) {
+    const int slices = 6;
+    const double slice_seconds = options_.seconds / static_cast<double>(slices);
+    std::vector<double> slice_percent;
+    size_t polls_before = PollsSoFar(console_);
+    Clock::time_point start = Clock::now();
+    double program_start = ProcessorSeconds(program.Pid());
+    double reference_start = ProcessorSeconds(reference.Pid());
+    double slice_cpu = program_start;
+    Clock::time_point slice_start = start;
+    for (int i = 0; i < slices; ++i) {
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(slice_seconds * (i + 1))));
+      Clock::time_point now = Clock::now();
+      double cpu = ProcessorSeconds(program.Pid());
+      slice_percent.push_back(100.0 * (cpu - slice_cpu) /
+                              std::chrono::duration<double>(now - slice_start).count());
+      slice_cpu = cpu;
+      slice_start = now;
+    }
+    double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    double program_percent = 100.0 * (ProcessorSeconds(program.Pid()) - program_start) / wall;
+    double reference_percent = 100.0 * (ProcessorSeconds(reference.Pid()) - reference_start) / wall;
+    size_t polls = PollsSoFar(console_) - polls_before;
+
+    Figure figure;
+    figure.name = "Processor time, " + what + " (real program)";
+    figure.measured = Fixed(program_percent, 3) + " % of a core";
+    figure.reference = "empty window " + Fixed(reference_percent, 3) + " %";
+    figure.ratio = "-";
+    figure.spread = "per " + Fixed(slice_seconds, 0) + " s slice " + SpreadText(SpreadOf(slice_percent), 3, "%");
+    figure.target = "<= " + Fixed(target_percent, 1) + " % over " + std::to_string(options_.seconds) + " s";
+    bool polled_as_expected = expect_polls ? polls > 0 : polls == 0;
+    figure.met = polled_as_expected && program_percent <= target_percent;
+    Report(figure);
+    Note(figure.name + ": " + Fixed(wall, 1) + " s measured, " + std::to_string(polls) +
+         " fader reads on the line; /proc counts in steps of " + Fixed(ClockTickSeconds() * 1000, 0) +
+         " ms, " + Fixed(100.0 * ClockTickSeconds() / wall, 3) + " % of this window");
+  }
+
+  void MeasureFlood(ChildProcess& program, const std::string& window) {
+    long before_kb = StatusKilobytes(program.Pid(), "VmHWM");
+    std::string flood;
+    flood.reserve(static_cast<size_t>(options_.lines) * 8);
+    char line[16];
+    for (int n = 1; n <= options_.lines; ++n) {
+      std::snprintf(line, sizeof line, "L%06d\r", n);
+      flood += line;
+    }
+    Clock::time_point start = Clock::now();
+    console_.SendBytes(flood);
+    // Shown once the program has been idle for a second: nothing is left on
+    // the line then.
+    double cpu = ProcessorSeconds(program.Pid());
+    Clock::time_point last_busy = Clock::now();
+    while (Clock::now() - last_busy < 1s && Clock::now() - start < 300s) {
+      std::this_thread::sleep_for(100ms);
+      double now_cpu = ProcessorSeconds(program.Pid());
+      if (now_cpu != cpu) last_busy = Clock::now();
+      cpu = now_cpu;
+    }
+    double seconds = std::chrono::duration<double>(last_busy - start).count();
+    long after_kb = StatusKilobytes(program.Pid(), "VmHWM");
+    long rss_kb = StatusKilobytes(program.Pid(), "VmRSS");
+
+    // Enter in the memo sends its last line: the console's log shows what
+    // the memo ends with.
+    std::snprintf(line, sizeof line, "?L%06d", options_.lines);
+    ClickAt(window, MemoX, MemoY);
+    PressKey("Return");
+    bool last_line_shown = false;
+    std::string memo_ends_with = "nothing within 120 s";
+    Clock::time_point asked = Clock::now();
+    while (Clock::now() - asked < 120s) {
+      std::vector<std::string> log = console_.CommandsSoFar();
+      if (!log.empty() && log.back().rfind("?L", 0) == 0) {
+        memo_ends_with = log.back().substr(1);
+        last_line_shown = log.back() == line;
+        break;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    double answer_seconds = std::chrono::duration<double>(Clock::now() - asked).count();
+
+    Figure figure;
+    figure.name = "Peak memory after " + std::to_string(options_.lines) + " lines shown (real program)";
+    figure.measured = std::to_string(after_kb / 1024) + " MiB";
+    figure.reference = "same process before the lines " + std::to_string(before_kb / 1024) + " MiB";
+    figure.ratio = Fixed(static_cast<double>(after_kb) / static_cast<double>(before_kb), 2);
+    figure.spread = "one run; VmRSS afterwards " + std::to_string(rss_kb / 1024) + " MiB";
+    figure.target = "none; last line shown";
+    figure.met = last_line_shown;
+    Report(figure);
+    Note(figure.name + ": the lines took about " + Fixed(seconds, 1) + " s (" +
+         Fixed(options_.lines / std::max(seconds, 0.001), 0) + " lines/s, timed from the outside to " +
+         "within 0.1 s); " +
+         "Enter in the memo then sent its last line, " + memo_ends_with + ", after " +
+         Fixed(answer_seconds, 1) + " s");
+  }
+
+  bool Fail(const std::string& why) {
+    std::fprintf(stderr, "program bench: %s\n", why.c_str());
+    return false;
+  }
+
+  Options options_;
+  fs::path folder_;
+  sim::ConsoleSim console_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  options.seconds = Argument(argc, argv, "--seconds", options.seconds);
+  options.startup_runs = Argument(argc, argv, "--startup-runs", options.startup_runs);
+  options.lines = Argument(argc, argv, "--lines", options.lines);
+  if (std::getenv("DISPLAY") == nullptr) {
+    std::fprintf(stderr, "program bench: needs an X display (scripts/bench starts one)\n");
+    return 1;
+  }
+  // The real program draws on the X display, not offscreen.
+  unsetenv("QT_QPA_PLATFORM");
+
+  std::string pattern = (fs::temp_directory_path() / "brennick-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  fs::path folder = pattern;
+
+  int status = 0;
+  {
+    Bench bench(options, folder);
+    if (!bench.StartConsole()) {
+      std::fprintf(stderr, "program bench: the stand-in console did not start\n");
+      status = 1;
+    } else {
+      bench.MeasureStartUp();
+      if (!bench.MeasureSession()) status = 1;
+    }
+  }
+  fs::remove_all(folder);
+  return status;
+}

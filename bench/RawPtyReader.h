@@ -1,0 +1,34 @@
+// The reference that the program's own serial path is measured against: the
+// least a serial program can do on the same pseudo-terminal. One descriptor
+// in raw mode, no threads, no event loop, plain poll.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+class RawPtyReader {
+ public:
+  explicit RawPtyReader(const std::string& path);
+  ~RawPtyReader();
+  RawPtyReader(const RawPtyReader&) = delete;
+  RawPtyReader& operator=(const RawPtyReader&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Error() const { return error_; }
+
+  // Sends "RM aaaa!" and takes the reply by the same rule as the program's
+  // port: a read ends once the line has been quiet for 5 ms after its last
+  // byte. The value of the reply's first four characters, or -1 when no
+  // reply came within a second.
+  int ReadRegister(unsigned address);
+  // Reads until `lines` carriage returns have arrived; false when the limit
+  // passed first.
+  bool ReadLines(std::size_t lines, std::chrono::milliseconds limit);
+
+ private:
+  bool WriteAll(const std::string& bytes);
+
+  int fd_ = -1;
+  std::string error_;
+};

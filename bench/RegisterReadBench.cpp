@@ -1,0 +1,142 @@
+// A register read, and a read of all settings, timed against the least a
+// serial program can do on the same kind of line.
+//
+// The program's window runs in-process with its link open to one stand-in
+// console; the reference reader talks to a second, identical one (a
+// pseudo-terminal has room for one reader only). Program and reference take
+// turns, A B A B ..., so that whatever else the machine does falls on both.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/BenchWindow.h"
+#include "bench/Figures.h"
+#include "bench/RawPtyReader.h"
+#include "console/CommandChannel.h"
+#include "sim/ConsoleSim.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The registers that a read of all settings reads, in its order.
+const unsigned SettingRegisters[] = {0x33B, 0x326, 0x348, 0x34A, 0x318, 0x33F, 0x330};
+const unsigned InHandRegister = 0x330;
+const int InHandAtStart = 1660;  // the stand-in console's start value
+const double RatioTarget = 1.2;
+
+double MillisecondsOf(const std::function<void()>& work) {
+  Clock::time_point start = Clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Pairs {
+  std::vector<double> program_ms;
+  std::vector<double> reference_ms;
+  std::vector<double> ratios;
+  int failures = 0;
+
+  void Add(double program, double reference) {
+    program_ms.push_back(program);
+    reference_ms.push_back(reference);
+    ratios.push_back(program / reference);
+  }
+};
+
+void ReportPairs(const std::string& name, const std::string& reference_name, const Pairs& pairs) {
+  Spread program = SpreadOf(pairs.program_ms);
+  Spread reference = SpreadOf(pairs.reference_ms);
+  Spread ratio = SpreadOf(pairs.ratios);
+  Figure figure;
+  figure.name = name;
+  figure.measured = Fixed(program.median, 2) + " ms";
+  figure.reference = reference_name + " " + Fixed(reference.median, 2) + " ms";
+  figure.ratio = Fixed(ratio.median, 3);
+  figure.spread = "ratio " + SpreadText(ratio, 3, "");
+  figure.target = "ratio <= " + Fixed(RatioTarget, 1);
+  figure.met = pairs.failures == 0 && ratio.median <= RatioTarget;
+  Report(figure);
+  Note(name + ": program " + SpreadText(program, 2, "ms") + "; reference " +
+       SpreadText(reference, 2, "ms") + "; failed reads " + std::to_string(pairs.failures));
+}
+
+int TimeOutMessages(TForm1* form) {
+  int count = 0;
+  for (int i = 0; i < form->Memo1->Lines->Count; ++i)
+    count += form->Memo1->Lines->Strings[i] == String("RS-232 receive timed out!");
+  return count;
+}
+
+int Argument(int argc, char** argv, const char* name, int fallback) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
+  return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int read_pairs = Argument(argc, argv, "--pairs", 300);
+  const int refresh_pairs = Argument(argc, argv, "--refresh-pairs", 60);
+  StartApplication();
+
+  sim::ConsoleSim program_console;
+  sim::ConsoleSim reference_console;
+  if (!program_console.Start() || !reference_console.Start()) {
+    std::fprintf(stderr, "register read bench: the stand-in console did not start\n");
+    return 1;
+  }
+  BenchWindow window(program_console.SlavePath());
+  RawPtyReader reference(reference_console.SlavePath());
+  if (!window.Connected() || !reference.IsOpen()) {
+    std::fprintf(stderr, "register read bench: no link (%s)\n", reference.Error().c_str());
+    return 1;
+  }
+
+  // Both sides warm up first: the first reads pay for pages and caches.
+  for (int i = 0; i < 10; ++i) {
+    ReadRegister(InHandRegister);
+    reference.ReadRegister(InHandRegister);
+  }
+
+  Pairs reads;
+  for (int i = 0; i < read_pairs; ++i) {
+    int program_value = 0;
+    int reference_value = 0;
+    double program = MillisecondsOf([&] { program_value = ReadRegister(InHandRegister); });
+    double ref = MillisecondsOf([&] { reference_value = reference.ReadRegister(InHandRegister); });
+    if (program_value != InHandAtStart || reference_value != InHandAtStart) {
+      ++reads.failures;
+      continue;
+    }
+    reads.Add(program, ref);
+  }
+  ReportPairs("Register read round trip (ReadRegister)", "raw poll reader", reads);
+
+  Pairs refreshes;
+  window.Form()->Memo1->Clear();
+  for (int i = 0; i < refresh_pairs; ++i) {
+    double program = MillisecondsOf([&] { window.Form()->RefreshSettings(); });
+    bool reference_ok = true;
+    double ref = MillisecondsOf([&] {
+      for (unsigned address : SettingRegisters) reference_ok &= reference.ReadRegister(address) >= 0;
+    });
+    if (!reference_ok) {
+      ++refreshes.failures;
+      continue;
+    }
+    refreshes.Add(program, ref);
+  }
+  // A read of the program's that got no reply left its message in the memo.
+  refreshes.failures += TimeOutMessages(window.Form());
+  ReportPairs("Read of all settings (RefreshSettings)", "7 raw reads", refreshes);
+
+  program_console.Stop();
+  reference_console.Stop();
+  return 0;
+}
