@@ -129,6 +129,8 @@ TEST_F(LinkTest, QuietStopsOnlyTheEcho) {
 TEST_F(LinkTest, FullRingKeepsTheOldestLinesInOrder) {
   for (const char* text : {"L1", "L2", "L3", "L4", "L5"}) console.Console().SendLine(text);
   ASSERT_TRUE(PumpUntil([&] { return form.MemoLines().size() == 5; }, 5s));
+  // Each line is stored right after its echo; give the last one that moment.
+  PumpFor(50ms);
   EXPECT_TRUE(form.RxThread->LineReady()) << "four untaken lines must not read as empty";
   EXPECT_EQ(TakeAll(), (Lines{"L1", "L2", "L3"}));
   // Room again: the next line is kept.
