@@ -15,6 +15,13 @@ char ReplyBuffer[1024];
 namespace {
 
 bool Waiting = false;
+// Set when a read got no reply: its reply may still be on its way, and the
+// next read must not take it for its own.
+bool ReplyMayBeLate = false;
+
+// How many times the line may restart its quiet wait before the read goes
+// ahead anyway (a console that talks unasked all the time).
+const int MostQuietRestarts = 5;
 
 // Lines that were already in the ring when a read starts answer something
 // else (a late reply, or what arrived while the terminal was shown).
@@ -22,6 +29,25 @@ void DiscardWaitingLines() {
   static char discarded[AsyncRxThread::SlotSize];
   AsyncRxThread* rx = MainWindow()->RxThread;
   while (rx != nullptr && rx->LineReady()) rx->TakeLine(discarded);
+}
+
+// After a read without reply, waits until the line has been quiet for two
+// ticks, dropping what arrives: a late reply then never answers the next read.
+void AwaitQuietLine() {
+  TForm1* form = MainWindow();
+  if (form->Tx == nullptr) return;
+  Waiting = true;
+  form->ReplyCountdown = 2;
+  for (int restarts = 0; form->ReplyCountdown > 0;) {
+    Application->ProcessMessages();
+    AsyncRxThread* rx = form->RxThread;
+    if (rx != nullptr && rx->LineReady()) {
+      DiscardWaitingLines();
+      if (++restarts <= MostQuietRestarts) form->ReplyCountdown = 2;
+    }
+    if (form->ReplyCountdown > 0) Application->HandleMessage();
+  }
+  Waiting = false;
 }
 
 }  // namespace
@@ -44,9 +70,11 @@ void WriteRegister(int address, int value) { SendCommand("WM %.04X %.04X!", addr
 
 int ReadRegister(int address) {
   ReplyTicks = 2;
+  if (ReplyMayBeLate) AwaitQuietLine();
   DiscardWaitingLines();
   SendCommand("RM %.04X!", address);
-  if (!MainWindow()->WaitForReply()) return NoReply;
+  ReplyMayBeLate = !MainWindow()->WaitForReply();
+  if (ReplyMayBeLate) return NoReply;
   // A reply shorter than four characters carries no value.
   if (strnlen(ReplyBuffer, 4) < 4) return NoReply;
   return HexToInt(ReplyBuffer, 0, 4);

@@ -92,6 +92,19 @@ TEST_F(CommandChannelTest, LineWaitingBeforeTheReadIsNotItsReply) {
   EXPECT_EQ(ReadRegister(0x38C), 0x0123);
 }
 
+TEST_F(CommandChannelTest, LateReplyIsNeverTakenByTheNextRead) {
+  Connect();
+  sim::Misbehaviour late;
+  late.reply_delay_ms = 300;  // past the time-out of two ticks
+  console.Console().SetMisbehaviour(late);
+  console.Console().SetRegister(0x33B, 0x0001);
+  console.Console().SetRegister(0x348, 0x0005);
+  EXPECT_EQ(ReadRegister(0x33B), NoReply);
+  EXPECT_NE(ReadRegister(0x348), 0x0001);
+  console.Console().SetMisbehaviour(sim::Misbehaviour{});
+  EXPECT_EQ(ReadRegister(0x348), 0x0005);
+}
+
 TEST_F(CommandChannelTest, CommandSentDuringAWaitLengthensIt) {
   Connect();
   // The reply comes after 350 ms, later than a read's time-out of two ticks;

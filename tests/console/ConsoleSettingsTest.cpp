@@ -173,6 +173,18 @@ TEST_F(ConsoleSettingsTest, SilentConsoleChangesNothingAndSendsNothingElse) {
   EXPECT_EQ(static_cast<unsigned>(form->Timer1->Interval), 2000u);
 }
 
+TEST_F(ConsoleSettingsTest, LateConsoleGetsNoSettingFromAnotherRegister) {
+  Connect();
+  sim::Misbehaviour late;
+  late.reply_delay_ms = 300;
+  console.Console().SetMisbehaviour(late);
+  form->RefreshSettings();
+  PumpFor(400ms);
+  for (const std::string& command : Sent()) EXPECT_EQ(command.substr(0, 3), "RM ") << command;
+  EXPECT_EQ(form->rgTally->ItemIndex, -1);
+  EXPECT_EQ(form->rgAutoCue->ItemIndex, -1);
+}
+
 TEST_F(ConsoleSettingsTest, ClickDuringTheRefreshStaysOnScreenUnsent) {
   Connect();
   sim::Misbehaviour late;
