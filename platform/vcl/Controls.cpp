@@ -78,25 +78,15 @@ TFont::TFont(QWidget* widget)
 
 // ---- TControl -------------------------------------------------------------
 
-namespace {
-
-// Reads one part of the bounds, changes it, and writes all four back.
-enum BoundsPart { kLeft, kTop, kWidth, kHeight };
-
-}  // namespace
-
 TControl::TControl(TComponent* AOwner, QWidget* widget)
     : TComponent(AOwner),
       Parent([this] { return parent_; }, [this](TWinControl* const& parent) { SetParent(parent); }),
-      Left([this] { int b[4]; ReadBounds(b[0], b[1], b[2], b[3]); return b[kLeft]; },
-           [this](const int& v) { int b[4]; ReadBounds(b[0], b[1], b[2], b[3]); ApplyBounds(v, b[1], b[2], b[3]); }),
-      Top([this] { int b[4]; ReadBounds(b[0], b[1], b[2], b[3]); return b[kTop]; },
-          [this](const int& v) { int b[4]; ReadBounds(b[0], b[1], b[2], b[3]); ApplyBounds(b[0], v, b[2], b[3]); }),
-      Width([this] { int b[4]; ReadBounds(b[0], b[1], b[2], b[3]); return b[kWidth]; },
-            [this](const int& v) { int b[4]; ReadBounds(b[0], b[1], b[2], b[3]); ApplyBounds(b[0], b[1], v, b[3]); }),
-      Height([this] { int b[4]; ReadBounds(b[0], b[1], b[2], b[3]); return b[kHeight]; },
-             [this](const int& v) { int b[4]; ReadBounds(b[0], b[1], b[2], b[3]); ApplyBounds(b[0], b[1], b[2], v); }),
+      Left([this] { return BoundsPart(0); }, [this](const int& v) { SetBoundsPart(0, v); }),
+      Top([this] { return BoundsPart(1); }, [this](const int& v) { SetBoundsPart(1, v); }),
+      Width([this] { return BoundsPart(2); }, [this](const int& v) { SetBoundsPart(2, v); }),
+      Height([this] { return BoundsPart(3); }, [this](const int& v) { SetBoundsPart(3, v); }),
       Visible([this] { return ReadVisible(); }, [this](const bool& visible) { ApplyVisible(visible); }),
+      // The control's own flag: a control in a disabled panel stays Enabled.
       Enabled([this] { return !widget_->testAttribute(Qt::WA_ForceDisabled); },
               [this](const bool& enabled) { widget_->setEnabled(enabled); }),
       Color([this] { return color_; }, [this](const TColor& color) { ApplyColor(color); }),
@@ -113,6 +103,19 @@ TControl* ControlOf(const QWidget* widget) {
     if (control.isValid()) return static_cast<TControl*>(control.value<void*>());
   }
   return nullptr;
+}
+
+int TControl::BoundsPart(int part) const {
+  int bounds[4];
+  ReadBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+  return bounds[part];
+}
+
+void TControl::SetBoundsPart(int part, int value) {
+  int bounds[4];
+  ReadBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+  bounds[part] = value;
+  ApplyBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
 }
 
 TControl::~TControl() {

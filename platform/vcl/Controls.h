@@ -63,6 +63,9 @@ class TControl : public TComponent {
   friend class TWinControl;
   void SetParent(TWinControl* parent);
   void ApplyColor(TColor color);
+  // One of Left, Top, Width, Height (0 to 3), read or changed alone.
+  int BoundsPart(int part) const;
+  void SetBoundsPart(int part, int value);
 
   TWinControl* parent_ = nullptr;
   std::unique_ptr<TFont> font_;

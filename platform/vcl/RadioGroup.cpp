@@ -150,7 +150,10 @@ class RadioGroupItems : public TStrings {
  public:
   explicit RadioGroupItems(RadioGroupBox* box) : box_(box) {}
   int GetCount() const override { return static_cast<int>(box_->buttons.size()); }
-  String Get(int index) const override { return FromQt(box_->buttons.at(static_cast<size_t>(index))->text()); }
+  String Get(int index) const override {
+    if (index < 0 || index >= GetCount()) throw Exception(String("List index out of bounds (") + IntToStr(index) + ")");
+    return FromQt(box_->buttons[static_cast<size_t>(index)]->text());
+  }
   void Add(const String& text) override { box_->AddItem(ToQt(text)); }
   void Clear() override { box_->ClearItems(); }
 

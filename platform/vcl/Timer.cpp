@@ -23,7 +23,6 @@ struct TTimer::Impl {
   }
 };
 
-
 TTimer::TTimer(TComponent* AOwner)
     : TComponent(AOwner),
       Interval([this] { return impl_->interval; },

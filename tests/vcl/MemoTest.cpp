@@ -63,6 +63,18 @@ TEST_F(MemoTest, AddAppendsLinesAndTheFinalEmptyLineIsNotCounted) {
   EXPECT_EQ(memo->Lines->Count, 0);
 }
 
+// The console's bytes 128 to 255 are one character each, shown and read
+// back unchanged.
+TEST_F(MemoTest, EveryByteComesBackAsItWent) {
+  std::string bytes;
+  for (int c = 32; c < 256; ++c) {
+    if (c != 127) bytes += static_cast<char>(c);
+  }
+  memo->WordWrap = false;
+  memo->Lines->Add(bytes.c_str());
+  EXPECT_EQ(memo->Lines->Strings[0].str(), bytes);
+}
+
 TEST_F(MemoTest, AMissingLineReadsEmpty) {
   EXPECT_EQ(memo->Lines->Strings[-1], String(""));
   memo->Lines->Add("only");

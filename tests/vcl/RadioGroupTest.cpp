@@ -127,6 +127,12 @@ TEST_F(RadioGroupTest, AHandlerThatSetsAnotherGroupRunsItsHandlerOnce) {
   EXPECT_EQ(order, (std::vector<std::string>{"group 1", "other 0", "group done", "group 2", "group done"}));
 }
 
+TEST_F(RadioGroupTest, ItemsReadBackAndAMissingItemIsAnError) {
+  EXPECT_EQ(group->Items->Count, 3);
+  EXPECT_EQ(group->Items->Strings[1], String("Digital 1"));
+  EXPECT_THROW(group->Items->Strings[3], Exception);
+}
+
 TEST_F(RadioGroupTest, ItemsFillTheFirstColumnDownThenTheNext) {
   group->Items->Clear();
   for (const char* item : {"A", "B", "C", "D", "E"}) group->Items->Add(item);
