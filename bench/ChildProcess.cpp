@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -71,6 +72,19 @@ double ProcessorSeconds(pid_t pid) {
     if (number == 15) stime = std::stoll(field);
   }
   return static_cast<double>(utime + stime) * ClockTickSeconds();
+}
+
+double ScheduledSeconds(pid_t pid) {
+  namespace fs = std::filesystem;
+  double seconds = 0;
+  std::error_code error;
+  for (const fs::directory_entry& task :
+       fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    long long on_cpu_ns = 0;
+    if (schedstat >> on_cpu_ns) seconds += static_cast<double>(on_cpu_ns) * 1e-9;
+  }
+  return seconds;
 }
 
 long StatusKilobytes(pid_t pid, const std::string& field) {

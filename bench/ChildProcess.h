@@ -30,5 +30,8 @@ class ChildProcess {
 // (user plus system, from /proc/PID/stat; the kernel counts in clock ticks).
 double ProcessorSeconds(pid_t pid);
 double ClockTickSeconds();
+// The same to the nanosecond, from the scheduler's count of each thread that
+// lives now (/proc/PID/task/*/schedstat); threads that ended are missing.
+double ScheduledSeconds(pid_t pid);
 // A "Vm..." line of /proc/PID/status in kilobytes; -1 when missing.
 long StatusKilobytes(pid_t pid, const std::string& field);

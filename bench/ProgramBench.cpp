@@ -86,7 +86,11 @@ class Bench {
     for (int i = 0; i < options_.startup_runs; ++i) {
       double reference = StartUpOnce(ReferenceProgram, ReferenceTitle, &reference_kb);
       double program = StartUpOnce(Program, ProgramTitle, &program_kb);
-      if (program < 0 || reference < 0) continue;
+      if (program < 0 || reference < 0) {
+        std::fprintf(stderr, "program bench: start-up run %d: no window within 20 s (%s)\n", i + 1,
+                     program < 0 ? ProgramTitle : ReferenceTitle);
+        continue;
+      }
       program_ms.push_back(program);
       reference_ms.push_back(reference);
       ratios.push_back(program / reference);
@@ -160,6 +164,7 @@ class Bench {
     Clock::time_point start = Clock::now();
     double program_start = ProcessorSeconds(program.Pid());
     double reference_start = ProcessorSeconds(reference.Pid());
+    double scheduled_start = ScheduledSeconds(program.Pid());
     double slice_cpu = program_start;
     Clock::time_point slice_start = start;
     for (int i = 0; i < slices; ++i) {
@@ -175,6 +180,7 @@ class Bench {
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
     double program_percent = 100.0 * (ProcessorSeconds(program.Pid()) - program_start) / wall;
     double reference_percent = 100.0 * (ProcessorSeconds(reference.Pid()) - reference_start) / wall;
+    double scheduled_percent = 100.0 * (ScheduledSeconds(program.Pid()) - scheduled_start) / wall;
     size_t polls = PollsSoFar(console_) - polls_before;
 
     Figure figure;
@@ -189,7 +195,9 @@ class Bench {
     Report(figure);
     Note(figure.name + ": " + Fixed(wall, 1) + " s measured, " + std::to_string(polls) +
          " fader reads on the line; /proc counts in steps of " + Fixed(ClockTickSeconds() * 1000, 0) +
-         " ms, " + Fixed(100.0 * ClockTickSeconds() / wall, 3) + " % of this window");
+         " ms, " + Fixed(100.0 * ClockTickSeconds() / wall, 3) +
+         " % of this window; the scheduler's own count of the program's threads: " +
+         Fixed(scheduled_percent, 3) + " %");
   }
 
   void MeasureFlood(ChildProcess& program, const std::string& window) {

@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
   Spread program = SpreadOf(program_rates);
   Spread pty = SpreadOf(reference_rates);
   Figure figure;
-  figure.name = "Terminal view receive path, " + std::to_string(lines) + " lines";
+  figure.name = "Terminal view receive path, " + std::to_string(lines) + " lines (in-process)";
   figure.measured = Fixed(program.median, 0) + " lines/s";
   figure.reference = "raw pty drain " + Fixed(pty.median, 0) + " lines/s";
   char ratio[32];

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     }
     reads.Add(program, ref);
   }
-  ReportPairs("Register read round trip (ReadRegister)", "raw poll reader", reads);
+  ReportPairs("Register read round trip (ReadRegister, in-process)", "raw poll reader", reads);
 
   Pairs refreshes;
   window.Form()->Memo1->Clear();
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   }
   // A read of the program's that got no reply left its message in the memo.
   refreshes.failures += TimeOutMessages(window.Form());
-  ReportPairs("Read of all settings (RefreshSettings)", "7 raw reads", refreshes);
+  ReportPairs("Read of all settings (RefreshSettings, in-process)", "7 raw reads", refreshes);
 
   program_console.Stop();
   reference_console.Stop();
