@@ -83,12 +83,13 @@ class Bench {
     std::vector<double> ratios;
     long program_kb = 0;
     long reference_kb = 0;
+    std::string failures;
     for (int i = 0; i < options_.startup_runs; ++i) {
       double reference = StartUpOnce(ReferenceProgram, ReferenceTitle, &reference_kb);
       double program = StartUpOnce(Program, ProgramTitle, &program_kb);
       if (program < 0 || reference < 0) {
-        std::fprintf(stderr, "program bench: start-up run %d: no window within 20 s (%s)\n", i + 1,
-                     program < 0 ? ProgramTitle : ReferenceTitle);
+        failures += " run " + std::to_string(i + 1) + " (" +
+                    (program < 0 ? ProgramTitle : ReferenceTitle) + ")";
         continue;
       }
       program_ms.push_back(program);
@@ -108,8 +109,7 @@ class Bench {
     Note(figure.name + ": reference " + SpreadText(reference, 0, "ms") +
          "; peak memory when shown: program " + std::to_string(program_kb) +
          " kB, empty window " + std::to_string(reference_kb) + " kB; " +
-         std::to_string(options_.startup_runs - static_cast<int>(program_ms.size())) +
-         " runs failed");
+         (failures.empty() ? "every window appeared" : "no window within 20 s in" + failures));
   }
 
   // One run of the polling program, then of the terminal view, then the
