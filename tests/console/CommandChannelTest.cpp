@@ -114,10 +114,10 @@ TEST_F(CommandChannelTest, CommandSentDuringAWaitLengthensIt) {
   console.Console().SetMisbehaviour(late);
   console.Console().SetRegister(0x38C, 0x0042);
   TTimer clicker(nullptr);
-  clicker.Interval = 100;
+  clicker.Interval = 40;
   int clicks = 0;
   clicker.OnTimer = [&](TObject*) {
-    if (ReadWaiting() && clicks < 4) {
+    if (ReadWaiting() && clicks < 12) {
       ++clicks;
       SendCommand("SV!");
     }
