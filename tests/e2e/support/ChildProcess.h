@@ -1,0 +1,70 @@
+// A program started by a test as a user's desktop starts it: its own working
+// directory, its own environment, its output in a file. The process is killed
+// and reaped when the object goes, so no test leaves one behind.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ChildOptions {
+  std::vector<std::string> argv;
+  // Set on top of the test's own environment; an empty value removes it.
+  std::map<std::string, std::string> environment;
+  std::string working_directory;  // empty: the test's own
+  std::string output_file;        // standard output and error; empty: /dev/null
+  // A descriptor of the test's that the child gets as `pass_fd_as`.
+  int pass_fd = -1;
+  int pass_fd_as = -1;
+};
+
+// How a process ended.
+struct ExitStatus {
+  bool exited = false;  // false: killed by a signal
+  int code = -1;
+  int signal = 0;
+};
+
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // False when the program could not be started.
+  bool Start(const ChildOptions& options);
+  pid_t Pid() const { return pid_; }
+  bool Running();
+  // The exit status once the process has ended, waiting at most `limit`.
+  std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds limit);
+  void Signal(int signal_number);
+  // Kills and reaps the process if it still runs.
+  void Kill();
+  // User and system CPU time the process has used so far.
+  std::chrono::milliseconds CpuTime() const;
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<ExitStatus> status_;
+};
+
+// A helper tool run to its end: its exit code and what it printed.
+struct ToolResult {
+  bool finished = false;  // false: it ran out of time and was killed
+  int code = -1;
+  std::string output;
+};
+ToolResult RunTool(const std::vector<std::string>& argv,
+                   const std::map<std::string, std::string>& environment,
+                   std::chrono::milliseconds limit);
+
+// Waits, checking `done` every few milliseconds; false when `limit` passed.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+std::string ReadWholeFile(const std::string& path);

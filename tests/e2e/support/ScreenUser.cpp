@@ -1,0 +1,124 @@
+#include "tests/e2e/support/ScreenUser.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "tests/e2e/support/ChildProcess.h"
+#include "tests/e2e/support/WindowImage.h"
+#include "tests/e2e/support/XCloseRequest.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const MainWindowTitle = "^Brennick Console Setup$";
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry ParseShellGeometry(const std::string& text) {
+  Geometry g;
+  for (const std::string& line : Words(text)) {
+    std::sscanf(line.c_str(), "X=%d", &g.x);
+    std::sscanf(line.c_str(), "Y=%d", &g.y);
+    std::sscanf(line.c_str(), "WIDTH=%d", &g.width);
+    std::sscanf(line.c_str(), "HEIGHT=%d", &g.height);
+  }
+  return g;
+}
+
+}  // namespace
+
+std::string ScreenUser::Xdotool(const std::vector<std::string>& arguments, int seconds) {
+  std::vector<std::string> argv = {"/usr/bin/xdotool"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  ToolResult result = RunTool(argv, {{"DISPLAY", display_}}, std::chrono::seconds(seconds));
+  // A hand that did not move must not pass for one that did nothing.
+  if (!result.finished || result.code != 0)
+    ADD_FAILURE() << "xdotool " << arguments.front() << " failed (" << result.code << "): " << result.output;
+  return result.output;
+}
+
+bool ScreenUser::FindMainWindow(pid_t pid) {
+  pid_ = pid;
+  std::vector<std::string> found =
+      Words(Xdotool({"search", "--sync", "--onlyvisible", "--limit", "1", "--name", MainWindowTitle},
+                    30));
+  if (found.empty()) return false;
+  window_ = found.front();
+  return WaitFor([this] { return MeasureMenuBar(); }, 15s);
+}
+
+// The fader panel's top edge lies at client row 96; the first row in the
+// panel's right margin that is not the window's face colour is that edge,
+// so the rows above it are the menu bar's and the panel's 96.
+bool ScreenUser::MeasureMenuBar() {
+  WindowImage image;
+  if (!image.Capture(display_, window_)) return false;
+  const int panelTop = 96;
+  const int column = 515;  // inside the panel, right of the groups and the "#"
+  for (int row = 20; row < image.Height() && row < 200; ++row) {
+    if (image.IsFaceColour(column, row)) continue;
+    int height = row - panelTop;
+    if (height < 10 || height > 40) return false;
+    menu_bar_height_ = height;
+    return true;
+  }
+  return false;
+}
+
+void ScreenUser::Click(ClientPoint place) {
+  Xdotool({"mousemove", "--window", window_, std::to_string(place.x),
+           std::to_string(place.y + menu_bar_height_), "click", "1"});
+}
+
+void ScreenUser::ClickMenuBar(int x) {
+  Xdotool({"mousemove", "--window", window_, std::to_string(x),
+           std::to_string(menu_bar_height_ / 2), "click", "1"});
+}
+
+// A menu that opens is a window of the program's own beside the main window.
+std::string ScreenUser::OpenMenuWindow() const {
+  std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
+                                   std::to_string(pid_)};
+  for (const std::string& window : Words(RunTool(argv, {{"DISPLAY", display_}}, 10s).output))
+    if (window != window_) return window;
+  return "";
+}
+
+bool ScreenUser::ChooseFromMenu(int x, int index, int count) {
+  ClickMenuBar(x);
+  std::string menu;
+  if (!WaitFor([&] { return !(menu = OpenMenuWindow()).empty(); }, 10s)) return false;
+  Geometry g = ParseShellGeometry(Xdotool({"getwindowgeometry", "--shell", menu}));
+  if (g.height <= 0) return false;
+  // The items share the menu's height between a thin frame above and below.
+  const int frame = 3;
+  const int itemHeight = (g.height - 2 * frame) / count;
+  const int y = frame + itemHeight * index + itemHeight / 2;
+  Xdotool({"mousemove", "--window", menu, std::to_string(g.width / 2), std::to_string(y),
+           "click", "1"});
+  return WaitFor([&] { return OpenMenuWindow().empty(); }, 10s);
+}
+
+void ScreenUser::Key(const std::string& keys) { Xdotool({"key", "--delay", "40", keys}); }
+
+void ScreenUser::Type(const std::string& text) { Xdotool({"type", "--delay", "40", text}); }
+
+bool ScreenUser::RequestClose() { return SendCloseRequest(display_, window_); }
+
+void ScreenUser::Screenshot(const std::string& png_path) {
+  RunTool({"/usr/bin/import", "-display", display_, "-window", "root", png_path}, {}, 20s);
+}

@@ -1,0 +1,48 @@
+// The engineer's hands and eyes at the virtual display: real mouse clicks and
+// key presses through xdotool, a screenshot through import, and the close
+// request that a window manager's close box sends.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// A place in the window's client area, below the menu bar.
+struct ClientPoint {
+  int x = 0;
+  int y = 0;
+};
+
+class ScreenUser {
+ public:
+  explicit ScreenUser(std::string display) : display_(std::move(display)) {}
+
+  // Waits until the program's main window is on screen and painted, and
+  // measures its menu bar. False when it does not come within the limit.
+  bool FindMainWindow(pid_t pid);
+  const std::string& Window() const { return window_; }
+  int MenuBarHeight() const { return menu_bar_height_; }
+
+  void Click(ClientPoint place);
+  // Clicks the menu bar at `x`, then the item `index` (from 0) of the
+  // `count` items of the menu that opens. False when no menu opened.
+  bool ChooseFromMenu(int x, int index, int count);
+  void ClickMenuBar(int x);
+  // Key names as xdotool knows them: "Return", "ctrl+End".
+  void Key(const std::string& keys);
+  void Type(const std::string& text);
+  // Asks the window to close, as its close box does (WM_DELETE_WINDOW).
+  bool RequestClose();
+  void Screenshot(const std::string& png_path);
+
+ private:
+  std::string Xdotool(const std::vector<std::string>& arguments, int seconds = 10);
+  bool MeasureMenuBar();
+  std::string OpenMenuWindow() const;
+
+  std::string display_;
+  std::string window_;
+  pid_t pid_ = -1;
+  int menu_bar_height_ = 0;
+};
