@@ -52,9 +52,19 @@ class CountedLines : public TStrings {
   String Get(int index) const override { return memo_->Get(index); }
   void Add(const String& text) override {
     memo_->Add(text);
-    if (++added_ == expected_) last_at_ = Clock::now();
+    ++added_;
+    if (updating_ == 0) MarkWhenComplete();
   }
   void Clear() override { memo_->Clear(); }
+  // Lines added in one update are shown at its end.
+  void BeginUpdate() override {
+    memo_->BeginUpdate();
+    ++updating_;
+  }
+  void EndUpdate() override {
+    memo_->EndUpdate();
+    if (--updating_ == 0) MarkWhenComplete();
+  }
 
   int Added() const { return added_; }
   Clock::time_point LastAt() const { return last_at_; }
@@ -64,6 +74,11 @@ class CountedLines : public TStrings {
   int expected_;
   int added_ = 0;
   Clock::time_point last_at_;
+  int updating_ = 0;
+
+  void MarkWhenComplete() {
+    if (added_ >= expected_ && last_at_ == Clock::time_point()) last_at_ = Clock::now();
+  }
 };
 
 struct ProgramRun {

@@ -90,6 +90,11 @@ void AsyncRxThread::PauseAfterFailedRead() {
 
 void AsyncRxThread::FrameChunk() {
   for (int i = 0; i < SlotSize && ReadBuffer[i] != '\0'; ++i) FrameByte(ReadBuffer[i]);
+  // The lines are in the ring already, so the echo also wakes a reader that
+  // waits for one of them.
+  if (EchoPending.empty()) return;
+  Synchronize([this] { EchoLine(); });
+  EchoPending.clear();
 }
 
 void AsyncRxThread::FrameByte(char byte) {
@@ -107,23 +112,23 @@ void AsyncRxThread::FrameByte(char byte) {
   }
 }
 
-// Publishes the line in slot WriteSlot. When the three other slots still hold
-// untaken lines, the new line is dropped from the ring (it is still echoed):
+// Publishes the line in slot WriteSlot and marks it for the echo. When the
+// three other slots still hold untaken lines, the new line is dropped from
+// the ring (it is still echoed):
 // the thread never waits for the main thread, and the lines already waiting
 // keep their order.
 void AsyncRxThread::CompleteLine(bool echo) {
-  if (echo) Synchronize([this] { EchoLine(); });
-  FillPos = 0;
   int slot = WriteSlot.load(std::memory_order_relaxed);
+  if (echo) EchoPending.emplace_back(LineSlots[slot]);
+  FillPos = 0;
   if (Next(slot) == ReadSlot.load(std::memory_order_acquire)) return;
   WriteSlot.store(Next(slot), std::memory_order_release);
-  // A reader waiting for this line may have gone back to sleep right after
-  // the echo, before the line was published: wake it.
-  Queue([] {});
 }
 
 void AsyncRxThread::EchoLine() {
-  if (Quiet != 0) return;
-  if (Form1 != nullptr && Form1->Memo1 != nullptr)
-    Form1->Memo1->Lines->Add(LineSlots[WriteSlot.load(std::memory_order_relaxed)]);
+  if (Quiet != 0 || Form1 == nullptr || Form1->Memo1 == nullptr) return;
+  TStrings* lines = Form1->Memo1->Lines;
+  lines->BeginUpdate();
+  for (const std::string& line : EchoPending) lines->Add(line.c_str());
+  lines->EndUpdate();
 }

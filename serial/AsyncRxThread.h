@@ -1,10 +1,14 @@
 // The receive thread: keeps one overlapped read outstanding on the port,
 // cuts what arrives into lines at each carriage return, keeps them in a ring
-// of four slots for the main thread, and echoes each line to the terminal
-// memo unless it is quiet.
+// of four slots for the main thread, and echoes the lines to the terminal
+// memo unless it is quiet: once per read, all the lines that read completed,
+// so a fast stream of short lines costs one call to the main thread per read
+// and not one per line.
 #pragma once
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include "platform/vcl/Thread.h"
 #include "platform/win32/win32.h"
@@ -49,4 +53,7 @@ class AsyncRxThread : public TThread {
   char Terminator;
   int Quiet;
   int FillPos;
+  // Lines of the chunk at hand still to be echoed. The main thread reads them
+  // only in EchoLine, while this thread waits in Synchronize.
+  std::vector<std::string> EchoPending;
 };

@@ -51,6 +51,10 @@ class TStrings : public TObject {
   virtual String Get(int index) const = 0;
   virtual void Add(const String& text) = 0;
   virtual void Clear() = 0;
+  // Between these, a list may gather its changes and show them at once at
+  // the end; many lines added in one go then cost one repaint.
+  virtual void BeginUpdate() {}
+  virtual void EndUpdate() {}
 
   // Reads as `Lines->Count` and `Lines->Strings[i]`.
   Property<int> Count;

@@ -90,19 +90,36 @@ class MemoLines : public TStrings {
   // Appends `text` as one new last line; the text then ends with a line
   // break, so typing goes on in a fresh line below it.
   void Add(const String& text) override {
-    QTextDocument* document = edit_->document();
-    QString insertion = ToQt(text) + QLatin1Char('\n');
-    if (!document->lastBlock().text().isEmpty()) insertion.prepend(QLatin1Char('\n'));
-    QTextCursor cursor(document);
+    if (pending_.isEmpty() && !edit_->document()->lastBlock().text().isEmpty())
+      pending_ += QLatin1Char('\n');
+    pending_ += ToQt(text);
+    pending_ += QLatin1Char('\n');
+    if (updating_ == 0) ShowPending();
+  }
+
+  void Clear() override {
+    pending_.clear();
+    edit_->clear();
+  }
+
+  void BeginUpdate() override { ++updating_; }
+  void EndUpdate() override {
+    if (updating_ > 0 && --updating_ == 0) ShowPending();
+  }
+
+ private:
+  // Inserts the gathered lines at the end in one piece and keeps the caret,
+  // and so the view, on the last of them.
+  void ShowPending() {
+    if (pending_.isEmpty()) return;
+    QTextCursor cursor(edit_->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(insertion);
+    cursor.insertText(pending_);
+    pending_.clear();
     edit_->setTextCursor(cursor);
     edit_->ensureCursorVisible();
   }
 
-  void Clear() override { edit_->clear(); }
-
- private:
   void LayOutAtShownWidth() const {
     // A hidden memo keeps its resize pending until it is shown; deliver it
     // now, first to the memo, which places its viewport, then to the
@@ -139,6 +156,8 @@ class MemoLines : public TStrings {
   }
 
   QPlainTextEdit* edit_;
+  QString pending_;  // lines added since BeginUpdate, with their line breaks
+  int updating_ = 0;
 };
 
 QPlainTextEdit* EditOf(QWidget* widget) { return static_cast<QPlainTextEdit*>(widget); }
