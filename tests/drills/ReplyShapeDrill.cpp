@@ -117,15 +117,16 @@ TEST_F(LateConsoleDrill, KeepsWorkingAndToTheTable) {
 }
 
 // Known fault, held back so that the suite stays green: a late reply is
-// taken for the read that waits when it comes, so a register is set from
-// another register's value. Here the tally register (continuous) is shown
-// as "Pulsed" and "TC -!" goes out, a setting the console never held.
-// Run with --gtest_also_run_disabled_tests.
+// taken for the read that waits when it comes, so a group is set from another
+// register's value. Which ones depends on the timing: the tallies shown
+// "Pulsed" with "TC -!" sent, or AutoCue "On" with "AQ +!" sent, settings the
+// console never held. Run with --gtest_also_run_disabled_tests.
 TEST_F(LateConsoleDrill, DISABLED_LateReplyIsNotTakenForALaterRead) {
   StartUpLate();
   EXPECT_EQ(Shown(), NothingShown);
   EXPECT_EQ(WithoutReads(Sent()), Commands{});
   EXPECT_EQ(console.Console().Register(0x318), 0x2000) << "the console's tallies were changed";
+  EXPECT_EQ(console.Console().Register(0x33F), 0x0004) << "the console's AutoCue was changed";
 }
 
 }  // namespace
