@@ -26,6 +26,10 @@ class DrillTest : public ConsoleTest {
   // Each drill starts on COM1, whatever port an earlier one left stored.
   void SetUp() override;
 
+  // The drill steps the link supervisor itself; Timer1 must not add polls of
+  // its own while the drill pumps messages.
+  void OnlyHandTicks() { form->Timer1->Enabled = false; }
+
   GroupItems Shown() const;
   int MemoCount(const std::string& line) const;
   // Every command the console received so far.

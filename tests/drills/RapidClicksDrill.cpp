@@ -42,6 +42,7 @@ TEST_F(RapidClicksDrill, ClicksDuringReadsKeepToTheTable) {
 
   StartUp();
   clicker.Enabled = false;
+  form->Timer1->Enabled = false;
   ASSERT_EQ(form->LinkState, LinkPolling);
   Commands refresh = Sent();
   ExpectOnlyTableCommands(refresh);
@@ -58,6 +59,7 @@ TEST_F(RapidClicksDrill, ClicksDuringReadsKeepToTheTable) {
 
   // On through the polls, with the supervisor's own ticks.
   clicker.Enabled = true;
+  form->Timer1->Enabled = true;
   PumpFor(1500ms);
   clicker.Enabled = false;
   Commands polling = Sent();

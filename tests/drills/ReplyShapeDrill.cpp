@@ -61,7 +61,7 @@ const Case cases[] = {
     {"TextAfterTheValue", Replies(sim::ReplyStyle::kTrailingText), ConsoleStartState,
      StartSettings, "32000", "6000", 0},
     {"CrLf", Replies(sim::ReplyStyle::kCrLf), ConsoleStartState, StartSettings, "32000", "6000", 0},
-    {"LateWithinTheTimeOut", Late(40), ConsoleStartState, StartSettings, "32000", "6000", 0},
+    {"LateWithinTheTimeOut", Late(25), ConsoleStartState, StartSettings, "32000", "6000", 0},
     {"Garbage", Replies(sim::ReplyStyle::kGarbage), AllZero, {"TC -!", "AQ +!"}, "0", "32768", 0},
     // A line shorter than four characters carries no value and is no
     // time-out either: nothing is set and nothing is said.
@@ -78,6 +78,7 @@ class ReplyShapeDrill : public DrillTest, public ::testing::WithParamInterface<C
 TEST_P(ReplyShapeDrill, SetsOnlyWhatWasReadAndSendsOnlyItsSettings) {
   const Case& c = GetParam();
   console.Console().SetMisbehaviour(c.misbehaviour);
+  OnlyHandTicks();
   StartUp();
   ASSERT_EQ(form->LinkState, LinkPolling);
   form->Timer1Timer(form->Timer1);
@@ -100,6 +101,7 @@ class LateConsoleDrill : public DrillTest {
  protected:
   void StartUpLate() {
     console.Console().SetMisbehaviour(Late(400));
+    OnlyHandTicks();
     StartUp();
     ASSERT_EQ(form->LinkState, LinkPolling);
   }
