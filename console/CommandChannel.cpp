@@ -1,5 +1,6 @@
 #include "console/CommandChannel.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -19,9 +20,9 @@ bool Waiting = false;
 // next read must not take it for its own.
 bool ReplyMayBeLate = false;
 
-// How many times the line may restart its quiet wait before the read goes
-// ahead anyway (a console that talks unasked all the time).
-const int MostQuietRestarts = 5;
+// How long after its command a reply that missed its read may still come.
+const std::chrono::milliseconds LateReplyLimit(600);
+std::chrono::steady_clock::time_point LastReadSentAt;
 
 // Lines that were already in the ring when a read starts answer something
 // else (a late reply, or what arrived while the terminal was shown).
@@ -31,21 +32,17 @@ void DiscardWaitingLines() {
   while (rx != nullptr && rx->LineReady()) rx->TakeLine(discarded);
 }
 
-// After a read without reply, waits until the line has been quiet for two
-// ticks, dropping what arrives: a late reply then never answers the next read.
-void AwaitQuietLine() {
+// After a read without reply, gives its reply the time it may still take,
+// so that the next read drops it instead of taking it for its own.
+void AwaitLateReply() {
   TForm1* form = MainWindow();
   if (form->Tx == nullptr) return;
   Waiting = true;
-  form->ReplyCountdown = 2;
-  for (int restarts = 0; form->ReplyCountdown > 0;) {
+  while (std::chrono::steady_clock::now() < LastReadSentAt + LateReplyLimit) {
     Application->ProcessMessages();
     AsyncRxThread* rx = form->RxThread;
-    if (rx != nullptr && rx->LineReady()) {
-      DiscardWaitingLines();
-      if (++restarts <= MostQuietRestarts) form->ReplyCountdown = 2;
-    }
-    if (form->ReplyCountdown > 0) Application->HandleMessage();
+    if (rx != nullptr && rx->LineReady()) break;
+    Application->HandleMessage();
   }
   Waiting = false;
 }
@@ -70,8 +67,9 @@ void WriteRegister(int address, int value) { SendCommand("WM %.04X %.04X!", addr
 
 int ReadRegister(int address) {
   ReplyTicks = 2;
-  if (ReplyMayBeLate) AwaitQuietLine();
+  if (ReplyMayBeLate) AwaitLateReply();
   DiscardWaitingLines();
+  LastReadSentAt = std::chrono::steady_clock::now();
   SendCommand("RM %.04X!", address);
   ReplyMayBeLate = !MainWindow()->WaitForReply();
   if (ReplyMayBeLate) return NoReply;
