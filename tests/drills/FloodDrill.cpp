@@ -40,7 +40,8 @@ class FloodDrill : public DrillTest {
   }
   // Waits until the whole flood has been read from the line.
   bool FloodTaken(size_t before) {
-    return PumpUntil([&] { return BytesReadBesideTheMainThread(getpid()) - before >= Megabyte; }, 60s);
+    return PumpUntil([&] { return BytesReadBesideTheMainThread(getpid()) - before >= Megabyte; },
+                     60s);
   }
   // The console stops flooding and finishes the piece it left open.
   void ConsoleTalksSense() {

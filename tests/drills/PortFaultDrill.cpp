@@ -90,12 +90,13 @@ TEST_P(PortFaultDrill, ConnectFailsWithItsMessageAndAGoodPortStillConnects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ports, PortFaultDrill,
-    ::testing::Values(
-        Case{"Missing", Fault::Missing, {"Port does not exist!"}},
-        Case{"HeldByAnotherProgram", Fault::Held, {"Windows denied access!"}},
-        Case{"RegularFile", Fault::RegularFile, {"Port opened..", "GetCommState returned an Error"}},
-        // ENOTDIR: no Windows error of its own, so its code is shown.
-        Case{"BelowAFile", Fault::BelowAFile, {"Unknown error 3!"}}),
+    ::testing::Values(Case{"Missing", Fault::Missing, {"Port does not exist!"}},
+                      Case{"HeldByAnotherProgram", Fault::Held, {"Windows denied access!"}},
+                      Case{"RegularFile",
+                           Fault::RegularFile,
+                           {"Port opened..", "GetCommState returned an Error"}},
+                      // ENOTDIR: no Windows error of its own, so its code is shown.
+                      Case{"BelowAFile", Fault::BelowAFile, {"Unknown error 3!"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -40,8 +40,8 @@ TEST_F(ProgramUnderFaultDrill, IdlesWhileTheConsoleIsGoneAndReadsItAgainAfter) {
   ASSERT_TRUE(console.Return());
   const size_t from = console.CommandsSoFar().size();
   ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 2, place::PortItems));
-  ASSERT_TRUE(WaitFor([&] { return CommandsAfter(console, from).size() >= SettingReads.size(); },
-                      10s))
+  ASSERT_TRUE(
+      WaitFor([&] { return CommandsAfter(console, from).size() >= SettingReads.size(); }, 10s))
       << "the returned console was not read back";
   EXPECT_EQ(CommandsAfter(console, from), SettingReads);
 
@@ -67,8 +67,8 @@ TEST_F(ProgramUnderFaultDrill, FloodOfNoiseLeavesItResponsiveAndIdle) {
   // A click during the flood goes out.
   user_->Click(place::RadioItem(place::Channel1, 1));
   EXPECT_TRUE(WaitForCommand(console, "MC 1-!", 1, 10s));
-  EXPECT_TRUE(WaitFor([&] { return BytesReadBesideTheMainThread(program_.Pid()) - before >= Megabyte; },
-                      60s))
+  EXPECT_TRUE(WaitFor(
+      [&] { return BytesReadBesideTheMainThread(program_.Pid()) - before >= Megabyte; }, 60s))
       << "the program stopped taking the flood";
 
   console.SetMisbehaviour(sim::Misbehaviour{});

@@ -56,10 +56,10 @@ const GroupItems EverySecond = {-1, -1, 1, 0, 1, 0, -1, 0, -1, 1};
 
 const Case cases[] = {
     {"Normal", {}, ConsoleStartState, StartSettings, "32000", "6000", 0},
-    {"LowerCaseHex", Replies(sim::ReplyStyle::kLowerCase), ConsoleStartState, StartSettings, "32000",
-     "6000", 0},
-    {"TextAfterTheValue", Replies(sim::ReplyStyle::kTrailingText), ConsoleStartState,
-     StartSettings, "32000", "6000", 0},
+    {"LowerCaseHex", Replies(sim::ReplyStyle::kLowerCase), ConsoleStartState, StartSettings,
+     "32000", "6000", 0},
+    {"TextAfterTheValue", Replies(sim::ReplyStyle::kTrailingText), ConsoleStartState, StartSettings,
+     "32000", "6000", 0},
     {"CrLf", Replies(sim::ReplyStyle::kCrLf), ConsoleStartState, StartSettings, "32000", "6000", 0},
     {"LateWithinTheTimeOut", Late(25), ConsoleStartState, StartSettings, "32000", "6000", 0},
     {"Garbage", Replies(sim::ReplyStyle::kGarbage), AllZero, {"TC -!", "AQ +!"}, "0", "32768", 0},

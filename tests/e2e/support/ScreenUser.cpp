@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <sstream>
 
@@ -45,17 +43,18 @@ std::string ScreenUser::Xdotool(const std::vector<std::string>& arguments, int s
   std::vector<std::string> argv = {"/usr/bin/xdotool"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   ToolResult result = RunTool(argv, {{"DISPLAY", display_}}, std::chrono::seconds(seconds));
-  // A hand that did not move must not pass for one that did nothing.
+  // A click or key that could not be delivered fails the test; it must not
+  // pass for one that rightly changed nothing.
   if (!result.finished || result.code != 0)
-    ADD_FAILURE() << "xdotool " << arguments.front() << " failed (" << result.code << "): " << result.output;
+    ADD_FAILURE() << "xdotool " << arguments.front() << " failed (" << result.code
+                  << "): " << result.output;
   return result.output;
 }
 
 bool ScreenUser::FindMainWindow(pid_t pid) {
   pid_ = pid;
-  std::vector<std::string> found =
-      Words(Xdotool({"search", "--sync", "--onlyvisible", "--limit", "1", "--name", MainWindowTitle},
-                    30));
+  std::vector<std::string> found = Words(Xdotool(
+      {"search", "--sync", "--onlyvisible", "--limit", "1", "--name", MainWindowTitle}, 30));
   if (found.empty()) return false;
   window_ = found.front();
   return WaitFor([this] { return MeasureMenuBar(); }, 15s);
@@ -108,8 +107,8 @@ bool ScreenUser::ChooseFromMenu(int x, int index, int count) {
   const int frame = 3;
   const int itemHeight = (g.height - 2 * frame) / count;
   const int y = frame + itemHeight * index + itemHeight / 2;
-  Xdotool({"mousemove", "--window", menu, std::to_string(g.width / 2), std::to_string(y),
-           "click", "1"});
+  Xdotool({"mousemove", "--window", menu, std::to_string(g.width / 2), std::to_string(y), "click",
+           "1"});
   return WaitFor([&] { return OpenMenuWindow().empty(); }, 10s);
 }
 

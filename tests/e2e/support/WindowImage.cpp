@@ -52,6 +52,7 @@ bool WindowImage::Capture(const std::string& display, const std::string& window)
 
 bool WindowImage::IsFaceColour(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-  const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 3;
+  const size_t at =
+      (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 3;
   return rgb_[at] == 0xD4 && rgb_[at + 1] == 0xD0 && rgb_[at + 2] == 0xC8;
 }
