@@ -25,11 +25,14 @@ const std::chrono::milliseconds LateReplyLimit(600);
 std::chrono::steady_clock::time_point LastReadSentAt;
 
 // Lines that were already in the ring when a read starts answer something
-// else (a late reply, or what arrived while the terminal was shown).
+// else (a late reply, or what arrived while the terminal was shown); so do
+// bytes of a line not yet ended.
 void DiscardWaitingLines() {
   static char discarded[AsyncRxThread::SlotSize];
   AsyncRxThread* rx = MainWindow()->RxThread;
-  while (rx != nullptr && rx->LineReady()) rx->TakeLine(discarded);
+  if (rx == nullptr) return;
+  while (rx->LineReady()) rx->TakeLine(discarded);
+  rx->DiscardPartialLine();
 }
 
 // After a read without reply, gives its reply the time it may still take,

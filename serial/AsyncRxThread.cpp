@@ -22,7 +22,8 @@ AsyncRxThread::AsyncRxThread(HANDLE port)
       ReadSlot(0),
       Terminator('\r'),
       Quiet(0),
-      FillPos(0) {
+      FillPos(0),
+      DropPartialLine(false) {
   memset(&Overlapped, 0, sizeof Overlapped);
   Overlapped.hEvent = IoEvent;
   memset(ReadBuffer, 0, sizeof ReadBuffer);
@@ -54,6 +55,8 @@ void AsyncRxThread::TakeLine(char* destination) {
 }
 
 void AsyncRxThread::SetQuiet(bool quiet) { Quiet = quiet ? 1 : 0; }
+
+void AsyncRxThread::DiscardPartialLine() { DropPartialLine.store(true, std::memory_order_release); }
 
 void AsyncRxThread::Execute() {
   FillPos = 0;
@@ -89,6 +92,7 @@ void AsyncRxThread::PauseAfterFailedRead() {
 }
 
 void AsyncRxThread::FrameChunk() {
+  if (DropPartialLine.exchange(false, std::memory_order_acquire)) FillPos = 0;
   for (int i = 0; i < SlotSize && ReadBuffer[i] != '\0'; ++i) FrameByte(ReadBuffer[i]);
   // The lines are in the ring already, so the echo also wakes a reader that
   // waits for one of them.

@@ -29,6 +29,10 @@ class AsyncRxThread : public TThread {
   // SlotSize bytes) and frees its slot. Only after LineReady() answered true.
   void TakeLine(char* destination);
   void SetQuiet(bool quiet);
+  // Forgets the line under construction before the next chunk is framed:
+  // bytes that came without a carriage return before a command was sent are
+  // no part of its reply.
+  void DiscardPartialLine();
 
  protected:
   void Execute() override;
@@ -56,4 +60,5 @@ class AsyncRxThread : public TThread {
   // Lines of the chunk at hand still to be echoed. The main thread reads them
   // only in EchoLine, while this thread waits in Synchronize.
   std::vector<std::string> EchoPending;
+  std::atomic<bool> DropPartialLine;
 };

@@ -92,6 +92,14 @@ TEST_F(CommandChannelTest, LineWaitingBeforeTheReadIsNotItsReply) {
   EXPECT_EQ(ReadRegister(0x38C), 0x0123);
 }
 
+TEST_F(CommandChannelTest, BytesWithoutALineEndAreNoPartOfTheReply) {
+  Connect();
+  console.Console().SetRegister(0x33B, 0x0001);
+  console.Console().SendBytes("FFFFFFFF");
+  PumpFor(50ms);
+  EXPECT_EQ(ReadRegister(0x33B), 0x0001);
+}
+
 TEST_F(CommandChannelTest, LateReplyIsNeverTakenByTheNextRead) {
   Connect();
   sim::Misbehaviour late;
