@@ -99,4 +99,3 @@ void TThread::Synchronize(const std::function<void()>& method) {
   MainThreadQueue::Instance().RunAndWait(method);
 }
 
-void TThread::Queue(const std::function<void()>& method) { MainThreadQueue::Instance().Post(method); }

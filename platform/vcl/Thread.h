@@ -44,11 +44,6 @@ class TThread : public TObject {
   // Blocks this thread until the main thread has run `method`. Served by
   // Application->Run, ProcessMessages, HandleMessage and WaitFor.
   void Synchronize(const std::function<void()>& method);
-  // Hands `method` to the main thread without waiting for it; it runs there
-  // at the next dispatch of events, and wakes a main thread that sleeps in
-  // HandleMessage. `method` must not rely on this thread object still
-  // existing.
-  void Queue(const std::function<void()>& method);
 
   TerminatedFlag Terminated;
 

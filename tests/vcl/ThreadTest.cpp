@@ -15,8 +15,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A thread whose body is given as a function; `Sync` and `Post` reach the
-// protected calls.
+// A thread whose body is given as a function; `Sync` reaches the protected
+// call.
 class BodyThread : public TThread {
  public:
   explicit BodyThread(std::function<void(BodyThread&)> body, bool suspended = true)
@@ -27,7 +27,6 @@ class BodyThread : public TThread {
     WaitFor();
   }
   void Sync(const std::function<void()>& method) { Synchronize(method); }
-  void Post(const std::function<void()>& method) { Queue(method); }
   bool Stopping() const { return Terminated; }
 
  protected:
@@ -175,18 +174,6 @@ TEST(ThreadTest, TheBaseDestructorTerminatesAndWaits) {
   ASSERT_TRUE(ServeUntil([&] { return thread->started.load(); }));
   delete thread;
   SUCCEED() << "the destructor returned, so the body saw Terminated";
-}
-
-TEST(ThreadTest, QueueHandsACallOverWithoutWaiting) {
-  std::atomic<bool> handedOver{false};
-  bool ranOnMain = false;
-  BodyThread thread([&](BodyThread& self) {
-    self.Post([&] { ranOnMain = std::this_thread::get_id() == mainThread; });
-    handedOver = true;
-  });
-  thread.Resume();
-  ASSERT_TRUE(ServeUntil([&] { return handedOver && ranOnMain; }));
-  thread.WaitFor();
 }
 
 // A thread created running starts only once the derived object is complete:
