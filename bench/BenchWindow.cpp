@@ -1,5 +1,6 @@
 #include "bench/BenchWindow.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -27,4 +28,18 @@ BenchWindow::~BenchWindow() {
   CloseLink();
   delete form_;
   Form1 = nullptr;
+}
+
+bool SideBySide::Open(const char* bench) {
+  if (!program_console.Start() || !reference_console.Start()) {
+    std::fprintf(stderr, "%s: the stand-in console did not start\n", bench);
+    return false;
+  }
+  window_ = std::make_unique<BenchWindow>(program_console.SlavePath());
+  reference_ = std::make_unique<RawPtyReader>(reference_console.SlavePath());
+  if (!window_->Connected() || !reference_->IsOpen()) {
+    std::fprintf(stderr, "%s: no link (%s)\n", bench, reference_->Error().c_str());
+    return false;
+  }
+  return true;
 }

@@ -2,8 +2,11 @@
 // console, for the benchmarks that time the program's own paths.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "bench/RawPtyReader.h"
+#include "sim/ConsoleSim.h"
 #include "window/MainWindow.h"
 
 // Sets up the class library once, on the offscreen platform unless another
@@ -26,4 +29,22 @@ class BenchWindow {
  private:
   TForm1* form_ = nullptr;
   bool connected_ = false;
+};
+
+// The program's window on one stand-in console and the raw reference reader
+// on a second, identical one: a pseudo-terminal has room for one reader only.
+class SideBySide {
+ public:
+  // Starts both consoles and opens both sides; false, with the reason on
+  // standard error, when either side has no link.
+  bool Open(const char* bench);
+
+  sim::ConsoleSim program_console;
+  sim::ConsoleSim reference_console;
+  BenchWindow& Window() { return *window_; }
+  RawPtyReader& Reference() { return *reference_; }
+
+ private:
+  std::unique_ptr<BenchWindow> window_;
+  std::unique_ptr<RawPtyReader> reference_;
 };

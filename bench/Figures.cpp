@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -61,4 +63,10 @@ void Report(const Figure& figure) {
 void Note(const std::string& text) {
   std::printf("NOTE %s\n", text.c_str());
   std::fflush(stdout);
+}
+
+int Argument(int argc, char** argv, const char* name, int fallback) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
+  return fallback;
 }

@@ -37,3 +37,6 @@ void Note(const std::string& text);
 std::string Fixed(double value, int decimals);
 // "median (p10 p90 | min max)" with the unit once at the end.
 std::string SpreadText(const Spread& spread, int decimals, const std::string& unit);
+
+// The number given after `name` on the command line, or `fallback`.
+int Argument(int argc, char** argv, const char* name, int fallback);

@@ -153,12 +153,6 @@ double SynchronizeCallsPerSecond(int calls) {
   return calls / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-int Argument(int argc, char** argv, const char* name, int fallback) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
-  return fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,18 +160,12 @@ int main(int argc, char** argv) {
   const int runs = Argument(argc, argv, "--runs", 5);
   StartApplication();
 
-  sim::ConsoleSim program_console;
-  sim::ConsoleSim reference_console;
-  if (!program_console.Start() || !reference_console.Start()) {
-    std::fprintf(stderr, "receive path bench: the stand-in console did not start\n");
-    return 1;
-  }
-  BenchWindow window(program_console.SlavePath());
-  RawPtyReader reference(reference_console.SlavePath());
-  if (!window.Connected() || !reference.IsOpen()) {
-    std::fprintf(stderr, "receive path bench: no link (%s)\n", reference.Error().c_str());
-    return 1;
-  }
+  SideBySide line;
+  if (!line.Open("receive path bench")) return 1;
+  sim::ConsoleSim& program_console = line.program_console;
+  sim::ConsoleSim& reference_console = line.reference_console;
+  BenchWindow& window = line.Window();
+  RawPtyReader& reference = line.Reference();
   TForm1* form = window.Form();
   ClickControl(form->bTerminal);
   if (!form->Memo1->Visible) {

@@ -72,12 +72,6 @@ int TimeOutMessages(TForm1* form) {
   return count;
 }
 
-int Argument(int argc, char** argv, const char* name, int fallback) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
-  return fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,18 +79,12 @@ int main(int argc, char** argv) {
   const int refresh_pairs = Argument(argc, argv, "--refresh-pairs", 60);
   StartApplication();
 
-  sim::ConsoleSim program_console;
-  sim::ConsoleSim reference_console;
-  if (!program_console.Start() || !reference_console.Start()) {
-    std::fprintf(stderr, "register read bench: the stand-in console did not start\n");
-    return 1;
-  }
-  BenchWindow window(program_console.SlavePath());
-  RawPtyReader reference(reference_console.SlavePath());
-  if (!window.Connected() || !reference.IsOpen()) {
-    std::fprintf(stderr, "register read bench: no link (%s)\n", reference.Error().c_str());
-    return 1;
-  }
+  SideBySide line;
+  if (!line.Open("register read bench")) return 1;
+  sim::ConsoleSim& program_console = line.program_console;
+  sim::ConsoleSim& reference_console = line.reference_console;
+  BenchWindow& window = line.Window();
+  RawPtyReader& reference = line.Reference();
 
   // Both sides warm up first: the first reads pay for pages and caches.
   for (int i = 0; i < 10; ++i) {
