@@ -47,8 +47,6 @@ bool ReadIsDue(const IoRequest& request, Clock::time_point now) {
 BOOL ComPort::StartRead(void* buffer, DWORD length, DWORD* transferred,
                         OVERLAPPED* overlapped, std::shared_ptr<EventObject> event) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (closing_) return FailWith(ERROR_INVALID_HANDLE);
-  if (gone_error_ != ERROR_SUCCESS) return FailWith(gone_error_);
   auto request = std::make_unique<IoRequest>();
   request->overlapped = overlapped;
   request->event = std::move(event);
@@ -61,8 +59,6 @@ BOOL ComPort::StartRead(void* buffer, DWORD length, DWORD* transferred,
 BOOL ComPort::StartWrite(const void* data, DWORD length, DWORD* transferred,
                          OVERLAPPED* overlapped, std::shared_ptr<EventObject> event) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (closing_) return FailWith(ERROR_INVALID_HANDLE);
-  if (gone_error_ != ERROR_SUCCESS) return FailWith(gone_error_);
   auto request = std::make_unique<IoRequest>();
   request->overlapped = overlapped;
   request->event = std::move(event);
@@ -78,6 +74,9 @@ BOOL ComPort::StartWrite(const void* data, DWORD length, DWORD* transferred,
 // completes here and now; anything else is left to the worker.
 BOOL ComPort::StartLocked(Queue* queue, std::unique_ptr<IoRequest> request,
                           DWORD* transferred) {
+  // A port being closed, or whose device has gone, starts nothing.
+  if (closing_) return FailWith(ERROR_INVALID_HANDLE);
+  if (gone_error_ != ERROR_SUCCESS) return FailWith(gone_error_);
   OVERLAPPED* overlapped = request->overlapped;
   // Starting a request resets its event, so that a wait on it sees this
   // request's completion and no earlier signal.
