@@ -50,12 +50,6 @@ struct Options {
   int lines = 100000;
 };
 
-int Argument(int argc, char** argv, const char* name, int fallback) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
-  return fallback;
-}
-
 size_t PollsSoFar(const sim::ConsoleSim& console) {
   std::vector<std::string> commands = console.CommandsSoFar();
   return static_cast<size_t>(std::count(commands.begin(), commands.end(), "RM 038C!"));
