@@ -140,7 +140,7 @@ TEST_F(TerminalViewTest, LinesShownInTheTerminalAreNoReplyLater) {
   console.Console().SetRegister(0x38C, 0x0777);
   OpenTerminal();
   console.Console().SendLine("BEEF");
-  ASSERT_TRUE(PumpUntil([&] { return form->RxThread->LineReady(); }, 5s));
+  ASSERT_TRUE(PumpUntil([&] { return form->RxThread->LineReady() && !MemoLines().empty(); }, 5s));
   EXPECT_EQ(MemoLines().back(), "BEEF");
   ClickControl(form->bTerminal);
   EXPECT_EQ(ReadRegister(0x38C), 0x0777);

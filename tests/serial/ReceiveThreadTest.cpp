@@ -82,7 +82,9 @@ TEST_P(FramingTest, CutsLinesAtCarriageReturns) {
   Lines ring;
   ASSERT_TRUE(PumpUntil([&] {
     for (auto& line : TakeAll()) ring.push_back(line);
-    return !ring.empty() && ring.back() == "END";
+    // A read's lines are stored first and echoed together after.
+    return !ring.empty() && ring.back() == "END" && !form.MemoLines().empty() &&
+           form.MemoLines().back() == "END";
   }, 5s));
   ring.pop_back();
   Lines echoed = form.MemoLines();
@@ -154,7 +156,7 @@ TEST_F(LinkTest, ReopenedLinkSeesOnlyItsOwnBytes) {
   ASSERT_EQ(OpenLink(0), 1);
   form.Memo1->Clear();
   console.Console().SendLine("NEW1");
-  ASSERT_TRUE(PumpUntil([&] { return form.RxThread->LineReady(); }, 5s));
+  ASSERT_TRUE(PumpUntil([&] { return form.RxThread->LineReady() && !form.MemoLines().empty(); }, 5s));
   EXPECT_EQ(TakeAll(), (Lines{"NEW1"}));
   EXPECT_EQ(form.MemoLines(), (Lines{"NEW1"}));
 }
