@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "serial/AsyncRxThread.h"
 #include "serial/AsyncTx.h"
@@ -76,9 +75,7 @@ int ReadRegister(int address) {
   SendCommand("RM %.04X!", address);
   ReplyMayBeLate = !MainWindow()->WaitForReply();
   if (ReplyMayBeLate) return NoReply;
-  // A reply shorter than four characters carries no value.
-  if (strnlen(ReplyBuffer, 4) < 4) return NoReply;
-  return HexToInt(ReplyBuffer, 0, 4);
+  return ReplyValue(ReplyBuffer);
 }
 
 int TForm1::WaitForReply() {

@@ -2,9 +2,7 @@
 // register reads wait here for their reply.
 #pragma once
 
-// What ReadRegister returns when no reply came: no register holds it, so a
-// caller can never mistake it for a value.
-const int NoReply = -1;
+#include "console/ReplyValue.h"
 
 extern int ReplyTicks;
 extern char ReplyBuffer[1024];

@@ -20,6 +20,22 @@ TEST(HexToIntTest, ReadsFourCharactersAsHex) {
   EXPECT_EQ(HexToInt(withNul, 0, 4), 0x1023);
 }
 
+TEST(ReplyValueTest, FourHexDigitsOrNoValue) {
+  struct Case {
+    const char* line;
+    int value;
+  } cases[] = {
+      {"1A2F", 0x1A2F},   {"1a2f", 0x1A2F}, {"0012 and more", 0x0012}, {"FFFF", 0xFFFF},
+      {"0000", 0},        {"GHIJ", NoReply}, {"12G4", NoReply},        {"-123", NoReply},
+      {" 123", NoReply},  {"1A2", NoReply},  {"", NoReply},            {"1A2\r", NoReply},
+      {"\xC1\xA2" "FF", NoReply},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReplyValue(c.line), c.value) << c.line;
+  // Characters after a NUL within the first four do not make up the value.
+  const char cut[5] = {'1', '\0', '2', '3', '\0'};
+  EXPECT_EQ(ReplyValue(cut), NoReply);
+}
+
 class CommandChannelTest : public ConsoleTest {};
 
 TEST_F(CommandChannelTest, RegisterReadPutsExactlyItsCommandOnTheWire) {
@@ -69,6 +85,21 @@ TEST_F(CommandChannelTest, ReplyShorterThanFourCharactersHasNoValue) {
   console.Console().SetMisbehaviour(shortReplies);
   strcpy(ReplyBuffer, "BEEF");
   EXPECT_EQ(ReadRegister(0x38C), NoReply);
+}
+
+// Line noise or a console at another baud rate: the line is shown in the
+// terminal as it came, and the read has no value, as after a silent console,
+// though it is no time-out.
+TEST_F(CommandChannelTest, GarbageReplyHasNoValueAndIsStillShown) {
+  Connect();
+  form->RxThread->SetQuiet(false);
+  sim::Misbehaviour garbage;
+  garbage.reply_style = sim::ReplyStyle::kGarbage;
+  console.Console().SetMisbehaviour(garbage);
+  strcpy(ReplyBuffer, "BEEF");
+  EXPECT_EQ(ReadRegister(0x38C), NoReply);
+  EXPECT_EQ(MemoLines().back(), "GHIJ");
+  EXPECT_EQ(TimeOuts(), 0);
 }
 
 TEST_F(CommandChannelTest, ReplyFormsThatCarryAValue) {

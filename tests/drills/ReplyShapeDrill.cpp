@@ -44,12 +44,6 @@ sim::Misbehaviour AnswersEvery(int n) {
 
 // What the console holds at start, read right.
 const Commands StartSettings = {"TC +!", "AQ -!"};
-// Garbage: "GHIJ" holds no hex digit, and each counts 0, so every register
-// reads as 0: both lines inputs "Line", all inputs "Analog", both phones
-// "Off", tallies "Pulsed", AutoCue "On", the in-hand setting 0. A fader
-// reading of 0 equals the reading shown last at start, so the poll shows
-// nothing new.
-const GroupItems AllZero = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
 // Every second read answered: 0x326, 0x34A, 0x33F and the poll; the reads of
 // 0x33B, 0x348, 0x318 and 0x330 time out and leave their groups empty.
 const GroupItems EverySecond = {-1, -1, 1, 0, 1, 0, -1, 0, -1, 1};
@@ -62,9 +56,10 @@ const Case cases[] = {
      "32000", "6000", 0},
     {"CrLf", Replies(sim::ReplyStyle::kCrLf), ConsoleStartState, StartSettings, "32000", "6000", 0},
     {"LateWithinTheTimeOut", Late(25), ConsoleStartState, StartSettings, "32000", "6000", 0},
-    {"Garbage", Replies(sim::ReplyStyle::kGarbage), AllZero, {"TC -!", "AQ +!"}, "0", "32768", 0},
-    // A line shorter than four characters carries no value and is no
-    // time-out either: nothing is set and nothing is said.
+    // A line whose first four characters are not all hex digits ("GHIJ"),
+    // or that is shorter than four characters, carries no value and is no
+    // time-out either: nothing is set, nothing is sent and nothing is said.
+    {"Garbage", Replies(sim::ReplyStyle::kGarbage), NothingShown, {}, "32768", "32768", 0},
     {"Short", Replies(sim::ReplyStyle::kShort), NothingShown, {}, "32768", "32768", 0},
     {"Silent", Silent(), NothingShown, {}, "32768", "32768", 8},
     // The NUL after the value ends what the read brought; the carriage return
