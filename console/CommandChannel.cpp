@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "protocol/Commands.h"
 #include "serial/AsyncRxThread.h"
 #include "serial/AsyncTx.h"
 #include "serial/ReportMessage.h"
@@ -65,14 +66,14 @@ void SendCommand(const char* format, ...) {
   form->Tx->Write(command);
 }
 
-void WriteRegister(int address, int value) { SendCommand("WM %.04X %.04X!", address, value); }
+void WriteRegister(int address, int value) { SendCommand("%s", WriteRegisterCommand(address, value).c_str()); }
 
 int ReadRegister(int address) {
   ReplyTicks = 2;
   if (ReplyMayBeLate) AwaitLateReply();
   DiscardWaitingLines();
   LastReadSentAt = std::chrono::steady_clock::now();
-  SendCommand("RM %.04X!", address);
+  SendCommand("%s", ReadRegisterCommand(address).c_str());
   ReplyMayBeLate = !MainWindow()->WaitForReply();
   if (ReplyMayBeLate) return NoReply;
   return ReplyValue(ReplyBuffer);
@@ -99,20 +100,4 @@ int TForm1::WaitForReply() {
 
 void TForm1::Timer2Timer(TObject*) {
   if (ReplyCountdown != 0) --ReplyCountdown;
-}
-
-int HexToInt(const char* text, int start, int count) {
-  unsigned result = 0;
-  for (int i = 0; i < count; ++i) {
-    char c = text[start + i];
-    int digit = 0;  // anything not a hex digit counts 0
-    if (c >= 'A' && c <= 'F')
-      digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f')
-      digit = c - 'a' + 10;
-    else if (c >= '0' && c <= '9')
-      digit = c - '0';
-    result += static_cast<unsigned>(digit) << (4 * (count - 1 - i));
-  }
-  return static_cast<int>(result);
 }

@@ -2,7 +2,8 @@
 // register reads wait here for their reply.
 #pragma once
 
-#include "console/ReplyValue.h"
+#include "protocol/HexToInt.h"
+#include "protocol/ReplyValue.h"
 
 extern int ReplyTicks;
 extern char ReplyBuffer[1024];
@@ -11,7 +12,6 @@ void SendCommand(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void WriteRegister(int address, int value);
 // The register's value, 0 to 65535, or NoReply.
 int ReadRegister(int address);
-int HexToInt(const char* text, int start, int count);
 
 // True while a register read waits for its reply. Whatever would start
 // another read or close the link must hold off until it is false.

@@ -1,22 +1,12 @@
 #include <cstdio>
 
 #include "console/CommandChannel.h"
-#include "console/FaderArithmetic.h"
-#include "console/FaderLaw.h"
 #include "console/LinkSupervisor.h"
+#include "protocol/Commands.h"
+#include "protocol/FaderArithmetic.h"
+#include "protocol/FaderLaw.h"
+#include "protocol/RegisterMap.h"
 #include "window/MainWindow.h"
-
-namespace {
-
-const int InHandRegister = 0x330;
-const int FaderCount = 10;
-// The in-hand value of the reference position that "Reset Fader" restores.
-const int ResetLawIndex = 125;
-
-// The trim command carries the fader number in two digits.
-const int HighestFaderNumber = 99;
-
-}  // namespace
 
 void TForm1::ComboBox1Change(TObject*) {
   LastFaderReading = 0;
@@ -41,7 +31,7 @@ void TForm1::bTrimClick(TObject*) {
 }
 
 void TForm1::Button1Click(TObject*) {
-  WriteRegister(InHandRegister, FaderLaw[ResetLawIndex] / 2);
+  WriteRegister(InHandRegister, ResetInHandValue());
   if (AllFaders->Checked) {
     for (int n = 1; n <= FaderCount; ++n) SendCommand("TR %.02d2000!", n);
   } else {
@@ -52,11 +42,11 @@ void TForm1::Button1Click(TObject*) {
 
 void TForm1::bInHandClick(TObject*) {
   int v = TrackBarValue(ProgressBar1->Position);
-  WriteRegister(InHandRegister, FaderLaw[FaderLawIndex(v)] / 2);
+  WriteRegister(InHandRegister, InHandValueFor(v));
   char text[16];
   snprintf(text, sizeof text, "%d", v);
   eInHand->Text = text;
-  SendCommand("SV!");
+  SendCommand("%s", SaveCommand);
 }
 
 void TForm1::NumLabelClick(TObject*) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/CommandChannel.h"
+#include "protocol/RegisterMap.h"
 #include "serial/AsyncRxThread.h"
 #include "serial/Link.h"
 #include "window/MainWindow.h"
@@ -18,7 +19,6 @@ const int NoPortChoice = -1;
 // started the read has ended.
 int DeferredPortChoice = NoPortChoice;
 
-const int FirstFaderRegister = 0x38C;
 const int TrackBarTop = 65536;
 
 }  // namespace

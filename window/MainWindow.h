@@ -5,6 +5,8 @@
 #include "platform/vcl/vcl.h"
 #include "serial/LinkForm.h"
 
+enum class Setting;
+
 class TForm1 : public TLinkForm {
  public:
   explicit TForm1(TComponent* Owner);
@@ -90,8 +92,8 @@ class TForm1 : public TLinkForm {
   TMenuItem* PortMenuItem(int n) const;
   void PollFader();
   void StayInTerminalView();
-  void DigitalInputClick(TRadioGroup* group, int channel, TRadioGroup* partner);
-  void PhoneOffClick(int phoneRegister);
+  TRadioGroup* GroupOf(Setting setting) const;
+  void SettingClick(Setting setting);
   void ShowSettingsView(bool shown);
 };
 

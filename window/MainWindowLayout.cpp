@@ -3,6 +3,7 @@
 // bound to its handler by name.
 #include <initializer_list>
 
+#include "protocol/Settings.h"
 #include "window/MainWindow.h"
 
 namespace {
@@ -11,20 +12,17 @@ void AddItems(TStrings* list, std::initializer_list<const char*> items) {
   for (const char* item : items) list->Add(item);
 }
 
-const std::initializer_list<const char*> PhoneList = {
-    "Off", "CH 2", "CH 3", "CH 4", "CH 5", "CH 6", "CH 7", "CH 8", "CH 9", "CH 10"};
-
 // Every component belongs to the window; controls sit on the window or on
-// the fader panel.
-TRadioGroup* NewRadioGroup(TForm1* form, const char* name, int left, int top, int width,
-                           int height, const char* caption,
-                           std::initializer_list<const char*> items, int columns) {
+// the fader panel. A setting's group takes its caption and items from the
+// settings table, the words brennick-ctl prints too.
+TRadioGroup* NewSettingGroup(TForm1* form, const char* name, int left, int top, int width,
+                             int height, Setting setting, int columns) {
   auto* group = new TRadioGroup(form);
   group->Name = name;
   group->Parent = form;
   group->SetBounds(left, top, width, height);
-  group->Caption = caption;
-  AddItems(group->Items, items);
+  group->Caption = InfoOf(setting).caption;
+  for (const char* item : InfoOf(setting).items) group->Items->Add(item);
   group->Columns = columns;
   return group;
 }
@@ -100,30 +98,23 @@ void BuildMemo(TForm1* f) {
 // The two phone groups, the six channel groups and "Output Tallies";
 // "AutoCue" comes later in the layout.
 void BuildSettingGroups(TForm1* f) {
-  f->rgPhone1Chan = NewRadioGroup(f, "rgPhone1Chan", 160, 8, 65, 305, "Phone 1", PhoneList, 1);
+  f->rgPhone1Chan = NewSettingGroup(f, "rgPhone1Chan", 160, 8, 65, 305, Setting::Phone1Chan, 1);
   f->rgPhone1Chan->OnClick = [f](TObject* s) { f->rgPhone1ChanClick(s); };
-  f->rgPhone2Chan = NewRadioGroup(f, "rgPhone2Chan", 240, 8, 65, 305, "Phone 2", PhoneList, 1);
+  f->rgPhone2Chan = NewSettingGroup(f, "rgPhone2Chan", 240, 8, 65, 305, Setting::Phone2Chan, 1);
   f->rgPhone2Chan->OnClick = [f](TObject* s) { f->rgPhone2ChanClick(s); };
-  f->rgChan1Mic =
-      NewRadioGroup(f, "rgChan1Mic", 8, 8, 137, 41, "Channel 1", {"Mic", "Line"}, 2);
+  f->rgChan1Mic = NewSettingGroup(f, "rgChan1Mic", 8, 8, 137, 41, Setting::Chan1Mic, 2);
   f->rgChan1Mic->OnClick = [f](TObject* s) { f->rgChan1MicClick(s); };
-  f->rgChan2Mic =
-      NewRadioGroup(f, "rgChan2Mic", 8, 56, 137, 41, "Channel 2", {"Mic", "Line"}, 2);
+  f->rgChan2Mic = NewSettingGroup(f, "rgChan2Mic", 8, 56, 137, 41, Setting::Chan2Mic, 2);
   f->rgChan2Mic->OnClick = [f](TObject* s) { f->rgChan2MicClick(s); };
-  f->rgChan3AD =
-      NewRadioGroup(f, "rgChan3AD", 8, 104, 137, 41, "Channel 3", {"Analog", "Digital 1"}, 2);
+  f->rgChan3AD = NewSettingGroup(f, "rgChan3AD", 8, 104, 137, 41, Setting::Chan3AD, 2);
   f->rgChan3AD->OnClick = [f](TObject* s) { f->rgChan3ADClick(s); };
-  f->rgChan4AD =
-      NewRadioGroup(f, "rgChan4AD", 8, 152, 137, 41, "Channel 4", {"Analog", "Digital 2"}, 2);
+  f->rgChan4AD = NewSettingGroup(f, "rgChan4AD", 8, 152, 137, 41, Setting::Chan4AD, 2);
   f->rgChan4AD->OnClick = [f](TObject* s) { f->rgChan4ADClick(s); };
-  f->rgChan9AD =
-      NewRadioGroup(f, "rgChan9AD", 8, 200, 137, 41, "Channel 9", {"Analog", "Digital 1"}, 2);
+  f->rgChan9AD = NewSettingGroup(f, "rgChan9AD", 8, 200, 137, 41, Setting::Chan9AD, 2);
   f->rgChan9AD->OnClick = [f](TObject* s) { f->rgChan9ADClick(s); };
-  f->rgChan10AD = NewRadioGroup(f, "rgChan10AD", 8, 248, 137, 41, "Channel 10",
-                                {"Analog", "Digital 2"}, 2);
+  f->rgChan10AD = NewSettingGroup(f, "rgChan10AD", 8, 248, 137, 41, Setting::Chan10AD, 2);
   f->rgChan10AD->OnClick = [f](TObject* s) { f->rgChan10ADClick(s); };
-  f->rgTally = NewRadioGroup(f, "rgTally", 320, 0, 169, 41, "Output Tallies",
-                             {"Pulsed", "Continuous"}, 2);
+  f->rgTally = NewSettingGroup(f, "rgTally", 320, 0, 169, 41, Setting::Tally, 2);
   f->rgTally->OnClick = [f](TObject* s) { f->rgTallyClick(s); };
 }
 
@@ -200,7 +191,7 @@ void BuildFaderPanel(TForm1* f) {
 void BuildTerminalButtonsAndAutoCue(TForm1* f) {
   f->bTerminal = NewButton(f, f, "bTerminal", 24, 328, 113, 25, "Terminal Window");
   f->bTerminal->OnClick = [f](TObject* s) { f->bTerminalClick(s); };
-  f->rgAutoCue = NewRadioGroup(f, "rgAutoCue", 320, 48, 169, 41, "AutoCue", {"On", "Off"}, 2);
+  f->rgAutoCue = NewSettingGroup(f, "rgAutoCue", 320, 48, 169, 41, Setting::AutoCue, 2);
   f->rgAutoCue->OnClick = [f](TObject* s) { f->rgAutoCueClick(s); };
   f->bClearMemo = NewButton(f, f, "bClearMemo", 160, 328, 89, 25, "Clear Terminal");
   f->bClearMemo->Visible = false;

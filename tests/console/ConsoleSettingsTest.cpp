@@ -1,7 +1,7 @@
 // Reading the settings back into the groups, and the commands a choice sends.
 #include <functional>
 
-#include "console/FaderLaw.h"
+#include "protocol/FaderLaw.h"
 #include "tests/console/ConsoleFixture.h"
 
 using namespace std::chrono_literals;

@@ -1,5 +1,5 @@
 // Choosing the fader, trims, reset and the in-hand setting.
-#include "console/FaderArithmetic.h"
+#include "protocol/FaderArithmetic.h"
 #include "platform/vcl/UserInput.h"
 #include "tests/console/ConsoleFixture.h"
 

@@ -1,4 +1,4 @@
-#include "console/FaderArithmetic.h"
+#include "protocol/FaderArithmetic.h"
 
 int TrackBarValue(int position) { return 65536 - position; }
 

@@ -1,4 +1,6 @@
-#include "console/FaderLaw.h"
+#include "protocol/FaderLaw.h"
+
+#include "protocol/FaderArithmetic.h"
 
 namespace {
 
@@ -14,6 +16,9 @@ constexpr std::array<int, 256> MakeFaderLaw() {
   return law;
 }
 
+// The table index of the reference position, 32000.
+const int ResetLawIndex = 125;
+
 }  // namespace
 
 const std::array<int, 256> FaderLaw = MakeFaderLaw();
@@ -26,3 +31,9 @@ int InHandIndexFor(int storedValue) {
   // its last entry.
   return 255;
 }
+
+int InHandPositionFor(int storedValue) { return InHandIndexFor(storedValue) * 256; }
+
+int InHandValueFor(int v) { return FaderLaw[FaderLawIndex(v)] / 2; }
+
+int ResetInHandValue() { return FaderLaw[ResetLawIndex] / 2; }

@@ -1,6 +1,6 @@
-#include "console/ReplyValue.h"
+#include "protocol/ReplyValue.h"
 
-#include "console/CommandChannel.h"
+#include "protocol/HexToInt.h"
 
 namespace {
 
