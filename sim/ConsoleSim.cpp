@@ -239,6 +239,10 @@ void ConsoleSim::RunTimers(Clock::time_point now) {
     const auto every = std::chrono::milliseconds(misbehaviour.unasked_every_ms);
     *next_unasked_ = std::max(*next_unasked_ + every, now);
   }
+  while (!unasked_after_read_.empty() && now >= unasked_after_read_.front()) {
+    Emit(misbehaviour.unasked_text + "\r");
+    unasked_after_read_.pop_front();
+  }
   while (!delayed_.empty() && now >= delayed_.front().first) {
     Emit(delayed_.front().second);
     delayed_.pop_front();
@@ -257,6 +261,7 @@ int ConsoleSim::PollTimeout(Clock::time_point now) const {
   consider(return_at_);
   if (line_.is_open()) {
     consider(next_unasked_);
+    if (!unasked_after_read_.empty()) consider(unasked_after_read_.front());
     if (!delayed_.empty()) consider(delayed_.front().first);
     const Misbehaviour& misbehaviour = options_.misbehaviour;
     const bool flood_waits_for_clock = misbehaviour.flood != FloodKind::kNone &&
@@ -321,6 +326,12 @@ void ConsoleSim::Execute(const Command& command) {
 void ConsoleSim::Answer(std::uint16_t value) {
   const Misbehaviour& misbehaviour = options_.misbehaviour;
   ++reads_seen_;
+  // Every read has its unasked line, answered or not; the delay is the same
+  // for all, so they fall due in the order of the reads.
+  if (misbehaviour.unasked_after_read_ms > 0) {
+    unasked_after_read_.push_back(Clock::now() +
+                                  std::chrono::milliseconds(misbehaviour.unasked_after_read_ms));
+  }
   if (misbehaviour.silent) return;
   if (misbehaviour.answer_every > 1 && reads_seen_ % misbehaviour.answer_every != 0) return;
   std::string reply = FormatReply(value, misbehaviour.reply_style);
@@ -394,6 +405,7 @@ void ConsoleSim::RestartMisbehaviour(Clock::time_point now) {
   commands_seen_ = 0;
   flood_sent_ = 0;
   next_unasked_.reset();
+  unasked_after_read_.clear();
   if (misbehaviour.unasked_every_ms > 0) {
     next_unasked_ = now + std::chrono::milliseconds(misbehaviour.unasked_every_ms);
   }
@@ -418,6 +430,7 @@ void ConsoleSim::CloseLine() {
   line_.Close();
   output_.clear();
   delayed_.clear();
+  unasked_after_read_.clear();
   framer_.Reset();
 }
 

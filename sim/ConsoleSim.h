@@ -147,6 +147,7 @@ class ConsoleSim {
   std::size_t flood_sent_ = 0;
   Clock::time_point misbehaviour_set_;
   std::optional<Clock::time_point> next_unasked_;
+  std::deque<Clock::time_point> unasked_after_read_;  // when each is due, oldest first
   std::optional<Clock::time_point> vanish_at_;
   std::optional<Clock::time_point> return_at_;
 };

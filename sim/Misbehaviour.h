@@ -34,6 +34,7 @@ struct Misbehaviour {
   ReplyStyle reply_style = ReplyStyle::kNormal;
 
   int unasked_every_ms = 0;             // 0: never send a line unasked
+  int unasked_after_read_ms = 0;        // 0: never; else send it this long after each read
   std::string unasked_text = "0BAD";    // sent with a carriage return behind it
 
   FloodKind flood = FloodKind::kNone;

@@ -30,6 +30,7 @@ const char kUsage[] =
     "  --answer-every N           answer only every Nth read\n"
     "  --reply STYLE              normal, garbage, short, lower, extra, crlf or binary\n"
     "  --unasked MS               send a line unasked this often\n"
+    "  --unasked-after-read MS    send the unasked line this long after each read\n"
     "  --unasked-text TEXT        the unasked line, without its CR (default 0BAD)\n"
     "  --flood KIND               lines, bytes or noise\n"
     "  --flood-rate BYTES         flood bytes per second (default 0: as fast as possible)\n"
@@ -147,6 +148,10 @@ bool ApplyValueFlag(const std::string& flag, const std::string& value, SimOption
     const auto ms = count(1);
     if (!ms) return false;
     misbehaviour.unasked_every_ms = static_cast<int>(*ms);
+  } else if (flag == "--unasked-after-read") {
+    const auto ms = count(1);
+    if (!ms) return false;
+    misbehaviour.unasked_after_read_ms = static_cast<int>(*ms);
   } else if (flag == "--unasked-text") {
     misbehaviour.unasked_text = value;
   } else if (flag == "--flood") {

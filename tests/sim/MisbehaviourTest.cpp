@@ -93,6 +93,25 @@ TEST_F(SimOnLine, UnaskedLinesComeByThemselves) {
   EXPECT_EQ(peer_->Read(0x330), "067C\r");
 }
 
+TEST_F(SimOnLine, AnUnaskedLineFollowsEachReadAnsweredOrNot) {
+  StartSim();
+  SetMisbehaviour([](Misbehaviour& m) {
+    m.unasked_after_read_ms = 60;
+    m.reply_delay_ms = 120;
+  });
+  EXPECT_EQ(peer_->ReadUntilQuiet(std::chrono::milliseconds(150)), "") << "nothing before a read";
+  ASSERT_TRUE(peer_->Write("RM 0330!"));
+  EXPECT_EQ(peer_->ReadLine(), "0BAD\r") << "the unasked line comes before the late reply";
+  EXPECT_EQ(peer_->ReadLine(), "067C\r");
+  SetMisbehaviour([](Misbehaviour& m) {
+    m.unasked_after_read_ms = 30;
+    m.silent = true;
+  });
+  ASSERT_TRUE(peer_->Write("RM 0330!"));
+  EXPECT_EQ(peer_->ReadLine(), "0BAD\r");
+  EXPECT_EQ(peer_->ReadUntilQuiet(std::chrono::milliseconds(100)), "") << "one line a read";
+}
+
 TEST_F(SimOnLine, AFloodSendsItsPatternUpToItsTotalAndNoMore) {
   StartSim();
   for (const FloodKind kind : {FloodKind::kLines, FloodKind::kBytes, FloodKind::kNoise}) {

@@ -68,6 +68,8 @@ TEST(SimFlags, EachFlagSetsItsOption) {
          return o.misbehaviour.unasked_every_ms == 100 && o.misbehaviour.unasked_text == "HELLO";
        },
        "unasked"},
+      {{"--unasked-after-read", "250"},
+       [](auto& o) { return o.misbehaviour.unasked_after_read_ms == 250; }, "unaskedAfterRead"},
       {{"--flood", "noise", "--flood-rate", "1000", "--flood-total", "5000"},
        [](auto& o) {
          return o.misbehaviour.flood == FloodKind::kNoise &&
