@@ -25,26 +25,25 @@ const std::chrono::milliseconds LateReplyLimit(600);
 std::chrono::steady_clock::time_point LastReadSentAt;
 
 // Lines that were already in the ring when a read starts answer something
-// else (a late reply, or what arrived while the terminal was shown); so do
-// bytes of a line not yet ended.
+// else (a late reply, or what arrived while the terminal was shown).
 void DiscardWaitingLines() {
   static char discarded[AsyncRxThread::SlotSize];
   AsyncRxThread* rx = MainWindow()->RxThread;
   if (rx == nullptr) return;
   while (rx->LineReady()) rx->TakeLine(discarded);
-  rx->DiscardPartialLine();
 }
 
 // After a read without reply, gives its reply the time it may still take,
-// so that the next read drops it instead of taking it for its own.
+// so that the next read drops it instead of taking it for its own. The wait
+// lasts its full time: any other line may come first (an unasked line, the
+// answer to a line typed in the terminal), and the late reply after it.
 void AwaitLateReply() {
   TForm1* form = MainWindow();
   if (form->Tx == nullptr) return;
   Waiting = true;
   while (std::chrono::steady_clock::now() < LastReadSentAt + LateReplyLimit) {
     Application->ProcessMessages();
-    AsyncRxThread* rx = form->RxThread;
-    if (rx != nullptr && rx->LineReady()) break;
+    DiscardWaitingLines();
     Application->HandleMessage();
   }
   Waiting = false;
@@ -72,6 +71,7 @@ int ReadRegister(int address) {
   ReplyTicks = 2;
   if (ReplyMayBeLate) AwaitLateReply();
   DiscardWaitingLines();
+  if (MainWindow()->RxThread != nullptr) MainWindow()->RxThread->DiscardPartialLine();
   LastReadSentAt = std::chrono::steady_clock::now();
   SendCommand("%s", ReadRegisterCommand(address).c_str());
   ReplyMayBeLate = !MainWindow()->WaitForReply();

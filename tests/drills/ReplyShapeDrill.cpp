@@ -108,6 +108,14 @@ class LateConsoleDrill : public DrillTest {
     EXPECT_EQ(console.Console().Register(0x318), 0x2000) << "the console's tallies were changed";
     EXPECT_EQ(console.Console().Register(0x33F), 0x0004) << "the console's AutoCue was changed";
   }
+  // When each poll of fader 1 arrived, since the console started.
+  std::vector<std::chrono::milliseconds> Polls() {
+    std::vector<std::chrono::milliseconds> times;
+    for (const sim::LogEntry& entry : console.Console().LogSoFar())
+      if (entry.text == "RM 038C!")
+        times.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(entry.since_start));
+    return times;
+  }
 };
 
 TEST_F(LateConsoleDrill, KeepsWorkingAndToTheTable) {
@@ -123,6 +131,36 @@ TEST_F(LateConsoleDrill, KeepsWorkingAndToTheTable) {
 
 TEST_F(LateConsoleDrill, LateReplyIsNotTakenForALaterRead) {
   StartUpLate(400);
+  ExpectNothingTaken();
+}
+
+// The console answers 350 ms late and says something else in between, 250 ms
+// after each read: the line in between must not cut short the time a missed
+// reply is given, or the late reply is taken for the next register.
+TEST_F(LateConsoleDrill, LineBeforeALateReplyDoesNotCutItsWaitShort) {
+  sim::Misbehaviour chattyAndLate = Late(350);
+  chattyAndLate.unasked_after_read_ms = 250;
+  console.Console().SetMisbehaviour(chattyAndLate);
+  OnlyHandTicks();
+  StartUp();
+  ASSERT_EQ(form->LinkState, LinkPolling);
+  ExpectNothingTaken();
+  EXPECT_EQ(form->eInHand->Text, String("32768"));
+
+  // Polling goes on, every 2000 ms, and shows no reading.
+  const size_t pollsBefore = Polls().size();
+  form->Timer1->Enabled = true;
+  form->Timer1->Interval = 300;
+  form->Timer1Timer(form->Timer1);
+  EXPECT_EQ(static_cast<unsigned>(form->Timer1->Interval), 2000u);
+  PumpFor(4500ms);
+  form->Timer1->Enabled = false;
+  PumpFor(700ms);
+  std::vector<std::chrono::milliseconds> polls = Polls();
+  ASSERT_GE(polls.size(), pollsBefore + 2) << "polling stopped";
+  for (size_t i = pollsBefore + 1; i < polls.size(); ++i)
+    EXPECT_GE(polls[i] - polls[i - 1], 1500ms) << "poll " << i;
+  EXPECT_EQ(form->eFaderReading->Text, String("32768"));
   ExpectNothingTaken();
 }
 
