@@ -1,16 +1,16 @@
-// A COM port: an open terminal device, its settings and its outstanding I/O.
+// A COM port: an open device, its settings and its outstanding I/O.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 
 #include "platform/win32/event_object.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/io_request.h"
+#include "platform/win32/port_device.h"
 
 namespace win32 {
 
@@ -19,14 +19,15 @@ namespace win32 {
 // so it costs nothing while no byte moves, and the eventfd gets it off the
 // device at once when the port is closed (close() alone would not wake it).
 //
-// One mutex guards the settings, the queues, the device's file descriptor
+// One mutex guards the settings, the queues, the device
 // and the callers' buffers and OVERLAPPED records while their requests are
 // outstanding. The worker only polls without it.
 class ComPort : public KernelObject {
  public:
-  // Opens the device for exclusive use and puts a terminal into raw mode.
-  // Returns ERROR_SUCCESS and the port, or the code of the failure.
-  static DWORD Open(const std::string& device_path, std::shared_ptr<ComPort>* port);
+  // Starts the worker of a port on an opened device. Returns ERROR_SUCCESS
+  // and the port, or the code of the failure.
+  static DWORD Start(std::unique_ptr<PortDevice> device,
+                     std::shared_ptr<ComPort>* port);
 
   ~ComPort() override;
   void OnHandleClosed() override;
@@ -52,7 +53,7 @@ class ComPort : public KernelObject {
  private:
   using Queue = std::deque<std::unique_ptr<IoRequest>>;
 
-  ComPort(int fd, int wake_fd, bool is_terminal);
+  ComPort(std::unique_ptr<PortDevice> device, int wake_fd);
 
   void Close();
   void Wake();
@@ -64,6 +65,7 @@ class ComPort : public KernelObject {
   void ServeWritesLocked(Clock::time_point now);
   DWORD FillReadLocked(IoRequest* request, Clock::time_point now);
   DWORD DrainWriteLocked(IoRequest* request);
+  DWORD FailLocked(DWORD status);
   Queue::iterator CompleteLocked(Queue* queue, Queue::iterator request, DWORD status);
   void AbortAllLocked(DWORD status);
 
@@ -72,9 +74,8 @@ class ComPort : public KernelObject {
   std::optional<Clock::time_point> NextDeadlineLocked() const;
   bool WaitForDevice(short events, std::optional<Clock::time_point> deadline);
 
-  const int fd_;
+  std::unique_ptr<PortDevice> device_;
   const int wake_fd_;
-  const bool is_terminal_;
 
   std::mutex mutex_;
   std::condition_variable request_completed_;
@@ -83,8 +84,6 @@ class ComPort : public KernelObject {
   // fails at once with it.
   DWORD gone_error_ = ERROR_SUCCESS;
   COMMTIMEOUTS timeouts_ = {};
-  bool has_last_set_ = false;
-  DCB last_set_ = {};
   Queue reads_;
   Queue writes_;
 

@@ -1,10 +1,5 @@
 // Overlapped reads and writes on a port: starting them, carrying them
 // forward, completing them.
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/win32/comm_port.h"
 #include "platform/win32/errors.h"
 
@@ -14,22 +9,11 @@ namespace {
 // A request that is neither done nor failed yet.
 const DWORD kStillPending = kStatusPending;
 
-// The far end has gone: the other side of a pseudo-terminal closed, or the
-// device hung up.
-const DWORD kGoneError = ERROR_DEVICE_NOT_CONNECTED;
-
 void StartTiming(IoRequest* request, std::optional<Clock::duration> total,
                  Clock::time_point now) {
   request->started = true;
   request->last_byte_at = now;
   if (total) request->total_deadline = now + *total;
-}
-
-// Whether the device has hung up: the other side of a pseudo-terminal has
-// closed, or the line dropped.
-bool HasHungUp(int fd) {
-  pollfd watched = {fd, POLLIN, 0};
-  return poll(&watched, 1, 0) > 0 && (watched.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 // The Windows rules that end a read before its buffer is full.
@@ -128,6 +112,7 @@ BOOL ComPort::Cancel(const OVERLAPPED* overlapped) {
 }
 
 void ComPort::PumpLocked(Clock::time_point now) {
+  if (gone_error_ == ERROR_SUCCESS) FailLocked(device_->Flush());
   ServeReadsLocked(now);
   ServeWritesLocked(now);
   // A write may have found the far end gone; the reads fail with it too.
@@ -164,25 +149,14 @@ void ComPort::ServeWritesLocked(Clock::time_point now) {
 DWORD ComPort::FillReadLocked(IoRequest* request, Clock::time_point now) {
   if (gone_error_ != ERROR_SUCCESS) return gone_error_;
   while (request->done < request->length) {
-    ssize_t got = read(fd_, request->read_into + request->done,
-                       request->length - request->done);
-    if (got > 0) {
-      request->done += static_cast<DWORD>(got);
-      request->last_byte_at = now;
-      continue;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && errno == EAGAIN) break;
-    if (got == 0 && !is_terminal_) return ERROR_SUCCESS;  // end of a plain file
-    // A raw terminal (VMIN 0) reads 0 bytes when nothing has come; it also
-    // reads 0, at once and every time, when the far end has gone. Only the
-    // hang-up tells the two apart.
-    if (got == 0 && !HasHungUp(fd_)) break;
-    if (got == 0 || errno == EIO) {
-      gone_error_ = kGoneError;
-      return gone_error_;
-    }
-    return ErrorFromErrno(errno);
+    DWORD got = 0;
+    DWORD status = device_->Read(request->read_into + request->done,
+                                 request->length - request->done, &got);
+    if (status == ERROR_HANDLE_EOF) return ERROR_SUCCESS;  // end of a plain file
+    if (status != ERROR_SUCCESS) return FailLocked(status);
+    if (got == 0) break;
+    request->done += got;
+    request->last_byte_at = now;
   }
   return request->done == request->length ? ERROR_SUCCESS : kStillPending;
 }
@@ -190,21 +164,20 @@ DWORD ComPort::FillReadLocked(IoRequest* request, Clock::time_point now) {
 // Gives the device as much of the write as it takes now.
 DWORD ComPort::DrainWriteLocked(IoRequest* request) {
   while (request->done < request->length) {
-    ssize_t put = write(fd_, request->to_write.data() + request->done,
-                        request->length - request->done);
-    if (put > 0) {
-      request->done += static_cast<DWORD>(put);
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && errno == EIO) {
-      gone_error_ = kGoneError;
-      return gone_error_;
-    }
-    if (put < 0 && errno != EAGAIN) return ErrorFromErrno(errno);
-    break;  // no room now: the worker waits until there is
+    DWORD put = 0;
+    DWORD status = device_->Write(request->to_write.data() + request->done,
+                                  request->length - request->done, &put);
+    if (status != ERROR_SUCCESS) return FailLocked(status);
+    if (put == 0) break;  // no room now: the worker waits until there is
+    request->done += put;
   }
   return request->done == request->length ? ERROR_SUCCESS : kStillPending;
+}
+
+// A device that has gone stays gone: every later read and write fails with it.
+DWORD ComPort::FailLocked(DWORD status) {
+  if (status == kGoneError) gone_error_ = kGoneError;
+  return status;
 }
 
 // Publishes the outcome in the caller's OVERLAPPED, then signals its event:

@@ -2,6 +2,7 @@
 #include "platform/win32/comm_port.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/port_map.h"
+#include "platform/win32/terminal_device.h"
 
 // Only the name matters. A COM port is always opened for reading and writing,
 // shared with no one and with overlapped I/O, whatever the other arguments
@@ -13,8 +14,10 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
+  std::unique_ptr<win32::PortDevice> device;
+  DWORD error = win32::OpenTerminalDevice(device_path, &device);
   std::shared_ptr<win32::ComPort> port;
-  DWORD error = win32::ComPort::Open(device_path, &port);
+  if (error == ERROR_SUCCESS) error = win32::ComPort::Start(std::move(device), &port);
   if (error != ERROR_SUCCESS) {
     SetLastError(error);
     return INVALID_HANDLE_VALUE;

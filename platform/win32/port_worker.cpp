@@ -31,7 +31,7 @@ void ComPort::WorkerLoop() {
 }
 
 short ComPort::WantedEventsLocked() const {
-  short events = 0;
+  short events = gone_error_ == ERROR_SUCCESS ? device_->OwnEvents() : 0;
   if (!reads_.empty()) events |= POLLIN;
   if (!writes_.empty()) events |= POLLOUT;
   return events;
@@ -63,7 +63,7 @@ std::optional<Clock::time_point> ComPort::NextDeadlineLocked() const {
 // second. True when the device has hung up.
 bool ComPort::WaitForDevice(short events, std::optional<Clock::time_point> deadline) {
   pollfd watched[2] = {};
-  watched[0].fd = events != 0 ? fd_ : -1;  // -1: nothing to wait for on the device
+  watched[0].fd = events != 0 ? device_->Descriptor() : -1;  // -1: nothing to wait for on the device
   watched[0].events = events;
   watched[1].fd = wake_fd_;
   watched[1].events = POLLIN;
