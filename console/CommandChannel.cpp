@@ -41,21 +41,23 @@ void AwaitLateReply() {
   TForm1* form = MainWindow();
   if (form->Tx == nullptr) return;
   Waiting = true;
-  while (std::chrono::steady_clock::now() < LastReadSentAt + LateReplyLimit) {
+  while (std::chrono::steady_clock::now() < LastReadSentAt + LateReplyLimit && !WindowClosing()) {
     Application->ProcessMessages();
     DiscardWaitingLines();
-    Application->HandleMessage();
+    if (!WindowClosing()) Application->HandleMessage();
   }
   Waiting = false;
 }
 
 }  // namespace
 
+bool WindowClosing() { return Application->Terminated(); }
+
 bool ReadWaiting() { return Waiting; }
 
 void SendCommand(const char* format, ...) {
   TForm1* form = MainWindow();
-  if (form->Tx == nullptr) return;
+  if (form->Tx == nullptr || WindowClosing()) return;
   char command[32];
   va_list args;
   va_start(args, format);
@@ -69,19 +71,20 @@ void WriteRegister(int address, int value) { SendCommand("%s", WriteRegisterComm
 
 int ReadRegister(int address) {
   ReplyTicks = 2;
+  if (WindowClosing()) return NoReply;
   if (ReplyMayBeLate) AwaitLateReply();
   DiscardWaitingLines();
   if (MainWindow()->RxThread != nullptr) MainWindow()->RxThread->DiscardPartialLine();
   LastReadSentAt = std::chrono::steady_clock::now();
   SendCommand("%s", ReadRegisterCommand(address).c_str());
   ReplyMayBeLate = !MainWindow()->WaitForReply();
-  if (ReplyMayBeLate) return NoReply;
+  if (ReplyMayBeLate || WindowClosing()) return NoReply;
   return ReplyValue(ReplyBuffer);
 }
 
 int TForm1::WaitForReply() {
   Waiting = true;
-  while (ReplyCountdown > 0) {
+  while (ReplyCountdown > 0 && !WindowClosing()) {
     Application->ProcessMessages();
     AsyncRxThread* rx = RxThread;
     if (rx != nullptr && rx->LineReady()) {
@@ -89,10 +92,12 @@ int TForm1::WaitForReply() {
       Waiting = false;
       return 1;
     }
-    // Sleep until the next event: a received line, a tick, a click.
-    if (ReplyCountdown > 0) Application->HandleMessage();
+    // Sleep until the next event: a received line, a tick, a click, a close.
+    if (ReplyCountdown > 0 && !WindowClosing()) Application->HandleMessage();
   }
   Waiting = false;
+  // Closing ends the wait; that is no time-out, and nobody is left to tell.
+  if (WindowClosing()) return 0;
   Timer1->Interval = 2000;
   ReportMessage("RS-232 receive timed out!");
   return 0;

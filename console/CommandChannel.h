@@ -13,6 +13,10 @@ void WriteRegister(int address, int value);
 // The register's value, 0 to 65535, or NoReply.
 int ReadRegister(int address);
 
+// True once the window is closing: from then on nothing is sent, and a read
+// ends at once with no value, so the window closes without delay.
+bool WindowClosing();
+
 // True while a register read waits for its reply. Whatever would start
 // another read or close the link must hold off until it is false.
 bool ReadWaiting();

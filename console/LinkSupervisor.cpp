@@ -25,8 +25,8 @@ const int TrackBarTop = 65536;
 
 void TForm1::Timer1Timer(TObject*) {
   // One waiting read at a time: a tick that falls due inside a wait is
-  // dropped; the next one comes soon enough.
-  if (ReadWaiting()) return;
+  // dropped; the next one comes soon enough. A closing window ticks no more.
+  if (ReadWaiting() || WindowClosing()) return;
   switch (LinkState) {
     case LinkConnectPending:
       LinkState = LinkIdle;
@@ -67,6 +67,9 @@ void TForm1::COM31Click(TObject*) { PortChoice(2); }
 void TForm1::COM41Click(TObject*) { PortChoice(3); }
 
 void TForm1::PortChoice(int n) {
+  // A choice made or deferred before the close is dropped: the window closes
+  // on the link it has.
+  if (WindowClosing()) return;
   // Closing the link under a waiting read would pull its port away.
   if (ReadWaiting()) {
     DeferredPortChoice = n;

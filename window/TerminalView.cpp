@@ -1,3 +1,4 @@
+#include "console/CommandChannel.h"
 #include "console/LinkSupervisor.h"
 #include "serial/AsyncRxThread.h"
 #include "serial/AsyncTx.h"
@@ -40,7 +41,7 @@ void TForm1::Memo1KeyPress(TObject*, char& Key) {
   int count = Memo1->Lines->Count;
   String line = count > 0 ? Memo1->Lines->Strings[count - 1] : String();
   TypedLine = line + "\r";
-  if (Tx != nullptr) Tx->Write(TypedLine.c_str());
+  if (Tx != nullptr && !WindowClosing()) Tx->Write(TypedLine.c_str());
 }
 
 void TForm1::bClearMemoClick(TObject*) { Memo1->Clear(); }

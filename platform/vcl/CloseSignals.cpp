@@ -24,8 +24,11 @@ void InstallCloseSignals() {
 }
 
 void HandleCloseSignal(int signalNumber) {
+  // A signal during the shutdown is the same request again: the shutdown
+  // already under way closes the link and stores the port, and must finish.
+  if (Application != nullptr && Application->Terminated()) return;
   TForm* mainForm = Application != nullptr ? Application->MainForm() : nullptr;
-  if (mainForm != nullptr && !Application->Terminated()) {
+  if (mainForm != nullptr) {
     mainForm->Close();
     return;
   }
