@@ -1,11 +1,15 @@
 #include "serial/OpenPort.h"
 
+#include <string>
+
+#include "platform/win32/open_failure.h"
 #include "serial/ReportMessage.h"
 
 namespace {
 
 const char* const PortNames[4] = {"COM1", "COM2", "COM3", "COM4"};
 
+// The Windows text first, then the device and the cause in plain words.
 void ReportOpenFailure(DWORD code) {
   if (code == ERROR_FILE_NOT_FOUND)
     ReportMessage("Port does not exist!");
@@ -13,6 +17,8 @@ void ReportOpenFailure(DWORD code) {
     ReportMessage("Windows denied access!");
   else
     ReportMessage("Unknown error %d!", static_cast<int>(code));
+  std::string detail = win32::LastOpenFailureDetail();
+  if (!detail.empty()) ReportMessage("%s", detail.c_str());
 }
 
 HANDLE Fail(HANDLE port, const char* message) {

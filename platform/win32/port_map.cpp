@@ -1,17 +1,52 @@
 #include "platform/win32/port_map.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace win32 {
 namespace {
 
-const int kPortCount = 4;
+// The map is made and read on the main thread; the lock only keeps a test
+// thread that opens ports from meeting a remake half done.
+std::mutex map_mutex;
+std::string sys_root = "/sys";
+std::string dev_root = "/dev";
+bool map_made = false;
+PortTable port_table;
 
-// The port number 1 to 4 of a name such as "COM3", or 0. Device names are
-// case-insensitive on Windows, so "com3" is the same port.
+void RemakeLocked() {
+  port_table = DiscoverPorts(sys_root, dev_root, port_table);
+  map_made = true;
+}
+
+const char* Override(int number) {
+  std::string variable = "BRENNICK_COM" + std::to_string(number);
+  const char* mapped = std::getenv(variable.c_str());
+  return (mapped != nullptr && mapped[0] != '\0') ? mapped : nullptr;
+}
+
+bool IsDeviceSpec(const char* name) { return name != nullptr && name[0] == '/'; }
+
+}  // namespace
+
+void RemakePortMap() {
+  std::lock_guard<std::mutex> lock(map_mutex);
+  RemakeLocked();
+}
+
+void SetDiscoveryRoots(const std::string& sys, const std::string& dev) {
+  std::lock_guard<std::mutex> lock(map_mutex);
+  sys_root = sys;
+  dev_root = dev;
+  port_table = PortTable();
+  map_made = false;
+}
+
 int PortNumber(const char* name) {
+  // Device names are case-insensitive on Windows, so "com3" is the same port.
   if (name == nullptr || std::strlen(name) != 4) return 0;
   for (int i = 0; i < 3; ++i) {
     if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return 0;
@@ -20,15 +55,44 @@ int PortNumber(const char* name) {
   return (number >= 1 && number <= kPortCount) ? number : 0;
 }
 
-}  // namespace
+PortEntry DeviceOfPort(int number) {
+  if (number < 1 || number > kPortCount) return PortEntry();
+  if (const char* mapped = Override(number)) {
+    std::string name = ShortDeviceName(mapped);
+    std::string sys;
+    {
+      std::lock_guard<std::mutex> lock(map_mutex);
+      sys = sys_root;
+    }
+    return PortEntry{mapped, name, AdapterProduct(sys, name), true};
+  }
+  std::lock_guard<std::mutex> lock(map_mutex);
+  if (!map_made) RemakeLocked();
+  return port_table[number - 1];
+}
 
-std::string DevicePathForPort(const char* port_name) {
-  int number = PortNumber(port_name);
-  if (number == 0) return std::string();
-  std::string variable = "BRENNICK_COM" + std::to_string(number);
-  const char* mapped = std::getenv(variable.c_str());
-  if (mapped != nullptr && mapped[0] != '\0') return mapped;
-  return "/dev/ttyS" + std::to_string(number - 1);
+std::string DevicePathForPort(const char* name) {
+  if (IsDeviceSpec(name)) return name;
+  return DeviceOfPort(PortNumber(name)).device;
+}
+
+std::string ShortDeviceName(const std::string& spec) {
+  const std::string dev = "/dev/";
+  if (spec.compare(0, dev.size(), dev) != 0) return spec;
+  char resolved[PATH_MAX];
+  if (realpath(spec.c_str(), resolved) != nullptr &&
+      std::strncmp(resolved, dev.c_str(), dev.size()) == 0) {
+    return resolved + dev.size();
+  }
+  return spec.substr(dev.size());
+}
+
+std::string PortDeviceLabel(const PortEntry& port) {
+  if (port.device.empty()) return "(none)";
+  std::string label = port.name;
+  if (!port.product.empty()) label += "  " + port.product;
+  if (!port.present) label += "  (unplugged)";
+  return label;
 }
 
 }  // namespace win32

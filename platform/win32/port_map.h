@@ -3,11 +3,39 @@
 
 #include <string>
 
+#include "platform/win32/port_discovery.h"
+
 namespace win32 {
 
-// The device path behind a port name: /dev/ttyS0 to /dev/ttyS3 for "COM1" to
-// "COM4", unless BRENNICK_COM1 ... BRENNICK_COM4 names another device for that
-// port. An empty string for any name that is not one of the four ports.
-std::string DevicePathForPort(const char* port_name);
+// Finds the machine's ports again (see DiscoverPorts); the adapters keep the
+// numbers they had. The map is made at the first lookup otherwise.
+void RemakePortMap();
+
+// Where discovery looks: /sys and /dev unless told otherwise. Forgets the
+// numbers given out so far.
+void SetDiscoveryRoots(const std::string& sys_root, const std::string& dev_root);
+
+// What stands behind COM1 to COM4 (number 1 to 4): the device that
+// BRENNICK_COMn names when it is set, otherwise what discovery found. An
+// empty device for a number outside 1 to 4 and for a port with nothing
+// behind it.
+PortEntry DeviceOfPort(int number);
+
+// The device to open for a name: "COM1" to "COM4" through the map; a device
+// spec (an absolute path) as it stands. Empty for any other name and for a
+// port with nothing behind it.
+std::string DevicePathForPort(const char* name);
+
+// The port number 1 to 4 of a name such as "COM3", or 0.
+int PortNumber(const char* name);
+
+// A short name for a device spec, as the window shows it: the kernel's name
+// for a device under /dev ("ttyUSB0" for a by-id link to it), anything else
+// as it stands.
+std::string ShortDeviceName(const std::string& spec);
+
+// What the port menu says about a port: "ttyUSB0  FT232R USB UART",
+// "ttyS0", or "(none)".
+std::string PortDeviceLabel(const PortEntry& port);
 
 }  // namespace win32

@@ -11,6 +11,7 @@
 
 #include "platform/win32/dcb_termios.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/open_failure.h"
 
 namespace win32 {
 namespace {
@@ -18,29 +19,36 @@ namespace {
 // A port belongs to one program at a time, as on Windows. TIOCEXCL keeps out
 // other openers that are not root; flock() keeps out everyone who asks for it,
 // root included, and also a second open by this program.
-DWORD TakeExclusiveUse(int fd, bool is_terminal) {
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return ErrorFromErrno(errno);
-  if (is_terminal && ioctl(fd, TIOCEXCL) != 0) return ErrorFromErrno(errno);
-  return ERROR_SUCCESS;
+// The two helpers of the open give the errno of their failure, or 0.
+int TakeExclusiveUse(int fd, bool is_terminal) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return errno;
+  if (is_terminal && ioctl(fd, TIOCEXCL) != 0) return errno;
+  return 0;
 }
 
 // A fresh terminal turns CR into LF, echoes, edits lines and eats XON/XOFF;
 // a COM port passes every byte as it is.
-DWORD MakeRaw(int fd) {
+int MakeRaw(int fd) {
   termios settings;
-  if (tcgetattr(fd, &settings) != 0) return ErrorFromErrno(errno);
+  if (tcgetattr(fd, &settings) != 0) return errno;
   cfmakeraw(&settings);
   settings.c_cflag |= CLOCAL | CREAD;
   settings.c_cc[VMIN] = 0;
   settings.c_cc[VTIME] = 0;
-  if (tcsetattr(fd, TCSANOW, &settings) != 0) return ErrorFromErrno(errno);
-  return ERROR_SUCCESS;
+  if (tcsetattr(fd, TCSANOW, &settings) != 0) return errno;
+  return 0;
 }
 
 // TIOCEXCL outlives close() until it is cleared, so whoever set it clears it.
 void GiveUpDevice(int fd, bool is_terminal, bool holds_exclusive) {
   if (is_terminal && holds_exclusive) ioctl(fd, TIOCNXCL);
   close(fd);
+}
+
+// Keeps the cause for the opener's message and gives the Windows code.
+DWORD FailedOpen(const std::string& device_path, int error_number) {
+  RecordOpenFailure(device_path, error_number);
+  return ErrorFromErrno(error_number);
 }
 
 // Whether the device has hung up: the other side of a pseudo-terminal has
@@ -158,19 +166,19 @@ class TerminalDevice : public PortDevice {
 DWORD OpenTerminalDevice(const std::string& device_path,
                          std::unique_ptr<PortDevice>* device) {
   int fd = open(device_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return ErrorFromErrno(errno);
+  if (fd < 0) return FailedOpen(device_path, errno);
   const bool is_terminal = isatty(fd) == 1;
 
-  DWORD error = TakeExclusiveUse(fd, is_terminal);
-  if (error != ERROR_SUCCESS) {
+  int cause = TakeExclusiveUse(fd, is_terminal);
+  if (cause != 0) {
     // Not ours to clear: the exclusive flag may be another holder's.
     GiveUpDevice(fd, is_terminal, false);
-    return error;
+    return FailedOpen(device_path, cause);
   }
-  if (is_terminal) error = MakeRaw(fd);
-  if (error != ERROR_SUCCESS) {
+  if (is_terminal) cause = MakeRaw(fd);
+  if (cause != 0) {
     GiveUpDevice(fd, is_terminal, true);
-    return error;
+    return FailedOpen(device_path, cause);
   }
   device->reset(new TerminalDevice(fd, is_terminal));
   return ERROR_SUCCESS;

@@ -141,7 +141,9 @@ typedef void* LPSECURITY_ATTRIBUTES;
 DWORD GetLastError();
 void SetLastError(DWORD code);
 
-// Opens "COM1".."COM4" through the port map (BRENNICK_COMn or /dev/ttySn-1).
+// Opens "COM1".."COM4" through the port map (BRENNICK_COMn, then the ports
+// found on the machine), or a device given by its absolute path. After a
+// failure, win32::LastOpenFailureDetail() says why in a plain line.
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes,
                    DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,

@@ -97,7 +97,7 @@ TEST_F(LinkSupervisorTest, FailedPortChoiceClearsTheMarksAndKeepsPolling) {
   EXPECT_EQ(PortIndex, 0);
   for (TMenuItem* item : {form->COM11, form->COM21, form->COM31, form->COM41})
     EXPECT_FALSE(item->Checked);
-  EXPECT_EQ(MemoLines().back(), "Port does not exist!");
+  EXPECT_EQ(MemoLines().back(), MissingDevicePath(2) + ": no such device");
   EXPECT_EQ(form->LinkState, LinkPolling);
   // Polling without a link: each tick times out at once, and the next one
   // comes two seconds later.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/win32/port_map.h"
 #include "platform/win32/win32.h"
 #include "tests/drills/DrillFixture.h"
 #include "tests/support/TestPorts.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using win32::DevicePathForPort;
 namespace fs = std::filesystem;
 
 enum class Fault { Missing, Held, RegularFile, BelowAFile };
@@ -20,6 +22,8 @@ struct Case {
   const char* name;
   Fault fault;
   std::vector<std::string> told;
+  // What the line after the first names: the device, then the cause.
+  const char* cause;
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -67,7 +71,9 @@ TEST_P(PortFaultDrill, ConnectFailsWithItsMessageAndAGoodPortStillConnects) {
   ASSERT_NO_FATAL_FAILURE(MakeFault(c.fault));
   StartUp();
 
-  EXPECT_EQ(MemoLines(), c.told);
+  std::vector<std::string> told = c.told;
+  if (c.cause != nullptr) told.push_back(DevicePathForPort("COM1") + ": " + c.cause);
+  EXPECT_EQ(MemoLines(), told);
   EXPECT_EQ(PortHandle, INVALID_HANDLE_VALUE);
   EXPECT_EQ(form->LinkState, LinkIdle);
   // Choices without a link change the window and send nothing.
@@ -90,13 +96,21 @@ TEST_P(PortFaultDrill, ConnectFailsWithItsMessageAndAGoodPortStillConnects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ports, PortFaultDrill,
-    ::testing::Values(Case{"Missing", Fault::Missing, {"Port does not exist!"}},
-                      Case{"HeldByAnotherProgram", Fault::Held, {"Windows denied access!"}},
-                      Case{"RegularFile",
-                           Fault::RegularFile,
-                           {"Port opened..", "GetCommState returned an Error"}},
-                      // ENOTDIR: no Windows error of its own, so its code is shown.
-                      Case{"BelowAFile", Fault::BelowAFile, {"Unknown error 3!"}}),
+    ::testing::Values(
+        Case{"Missing", Fault::Missing, {"Port does not exist!"}, "no such device"},
+        Case{"HeldByAnotherProgram",
+             Fault::Held,
+             {"Windows denied access!"},
+             "held by another program"},
+        Case{"RegularFile",
+             Fault::RegularFile,
+             {"Port opened..", "GetCommState returned an Error"},
+             nullptr},
+        // ENOTDIR: no Windows error of its own, so its code is shown.
+        Case{"BelowAFile",
+             Fault::BelowAFile,
+             {"Unknown error 3!"},
+             "no such device (a part of the path is no folder)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST_F(OpenPortTest, MissingDeviceLeavesTheLinkClosed) {
   EXPECT_EQ(PortHandle, INVALID_HANDLE_VALUE);
   EXPECT_EQ(form.Tx, nullptr);
   EXPECT_EQ(form.RxThread, nullptr);
-  EXPECT_EQ(form.MemoLines(), (Lines{"Port does not exist!"}));
+  EXPECT_EQ(form.MemoLines(),
+            (Lines{"Port does not exist!", MissingDevicePath(1) + ": no such device"}));
 }
 
 TEST_F(OpenPortTest, IndexOutsideThePortTableIsReportedAsMissing) {
@@ -79,7 +80,8 @@ TEST_F(OpenPortTest, PortHeldByAnotherProgramIsDenied) {
                               FILE_FLAG_OVERLAPPED, 0);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   EXPECT_EQ(OpenLink(0), 0);
-  EXPECT_EQ(form.MemoLines(), (Lines{"Windows denied access!"}));
+  EXPECT_EQ(form.MemoLines(),
+            (Lines{"Windows denied access!", console.Path() + ": held by another program"}));
   CloseHandle(holder);
   EXPECT_EQ(OpenLink(0), 1) << "the port opens once the other program let it go";
 }

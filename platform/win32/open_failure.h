@@ -1,0 +1,28 @@
+// Why the last open of a port failed, in the words of this system: one
+// plain line that names the device and the cause. Not a Windows call; the
+// port's opener shows it under the Windows error text.
+#pragma once
+
+#include <string>
+
+namespace win32 {
+
+// The line for the last failed CreateFileA on this thread, such as
+// "/dev/ttyUSB0: held by another program"; empty after a successful open.
+std::string LastOpenFailureDetail();
+
+// Set by the opening code of the platform.
+void RecordOpenFailure(const std::string& device, const std::string& cause);
+void RecordOpenFailure(const std::string& device, int error_number);
+void ClearOpenFailure();
+
+// The cause for an errno of an open. `group` names the group that may use
+// the device, for the hint after a refused permission.
+std::string OpenFailureCause(int error_number, const std::string& group);
+
+// The group a user must belong to in order to open the device: the
+// device's own group when it grants that group reading and writing,
+// otherwise "dialout", which owns the serial ports on Debian.
+std::string DeviceGroup(const std::string& device);
+
+}  // namespace win32
