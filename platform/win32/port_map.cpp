@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/win32/network_port_name.h"
+
 namespace win32 {
 namespace {
 
@@ -28,7 +30,13 @@ const char* Override(int number) {
   return (mapped != nullptr && mapped[0] != '\0') ? mapped : nullptr;
 }
 
-bool IsDeviceSpec(const char* name) { return name != nullptr && name[0] == '/'; }
+// A device given as it stands: an absolute path, or a network port's name
+// (even one malformed, so that its open says what is wrong with it).
+bool IsDeviceSpec(const char* name) {
+  NetworkPortName network;
+  return name != nullptr &&
+         (name[0] == '/' || ParseNetworkPortName(name, &network) != NetworkNameCheck::kNotNetwork);
+}
 
 }  // namespace
 
@@ -77,6 +85,10 @@ std::string DevicePathForPort(const char* name) {
 }
 
 std::string ShortDeviceName(const std::string& spec) {
+  NetworkPortName network;
+  if (ParseNetworkPortName(spec, &network) == NetworkNameCheck::kNetwork) {
+    return NetworkPortLabel(network);
+  }
   const std::string dev = "/dev/";
   if (spec.compare(0, dev.size(), dev) != 0) return spec;
   char resolved[PATH_MAX];

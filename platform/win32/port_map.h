@@ -22,7 +22,7 @@ void SetDiscoveryRoots(const std::string& sys_root, const std::string& dev_root)
 PortEntry DeviceOfPort(int number);
 
 // The device to open for a name: "COM1" to "COM4" through the map; a device
-// spec (an absolute path) as it stands. Empty for any other name and for a
+// spec (an absolute path, or a network port's name) as it stands. Empty for any other name and for a
 // port with nothing behind it.
 std::string DevicePathForPort(const char* name);
 
@@ -30,8 +30,8 @@ std::string DevicePathForPort(const char* name);
 int PortNumber(const char* name);
 
 // A short name for a device spec, as the window shows it: the kernel's name
-// for a device under /dev ("ttyUSB0" for a by-id link to it), anything else
-// as it stands.
+// for a device under /dev ("ttyUSB0" for a by-id link to it), "host:port"
+// for a network port, anything else as it stands.
 std::string ShortDeviceName(const std::string& spec);
 
 // What the port menu says about a port: "ttyUSB0  FT232R USB UART",

@@ -1,7 +1,9 @@
 // CreateFileA: opening a COM port through the port map, or a device given
-// by its path.
+// by its path or its network name.
 #include "platform/win32/comm_port.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/network_device.h"
+#include "platform/win32/network_port_name.h"
 #include "platform/win32/open_failure.h"
 #include "platform/win32/port_map.h"
 #include "platform/win32/terminal_device.h"
@@ -21,6 +23,32 @@ void RecordNothingBehind(const char* name) {
                                       ", no USB or ACM adapter left for it)");
 }
 
+// A serial port that a server offers: the failure names the host and port.
+DWORD OpenServedPort(const win32::NetworkPortName& name,
+                     std::unique_ptr<win32::PortDevice>* device) {
+  std::string cause;
+  DWORD error = win32::OpenNetworkDevice(name, device, &cause);
+  if (error != ERROR_SUCCESS) win32::RecordOpenFailure(win32::NetworkPortLabel(name), cause);
+  return error;
+}
+
+// The device behind a device spec: a network port for "tcp:" and "rfc2217:"
+// names, a terminal device for a path.
+DWORD OpenDevice(const std::string& spec, std::unique_ptr<win32::PortDevice>* device) {
+  win32::NetworkPortName network;
+  switch (win32::ParseNetworkPortName(spec, &network)) {
+    case win32::NetworkNameCheck::kNetwork:
+      return OpenServedPort(network, device);
+    case win32::NetworkNameCheck::kMalformed:
+      win32::RecordOpenFailure(spec, "not a network port; write tcp:HOST:PORT or "
+                                     "rfc2217:HOST:PORT");
+      return ERROR_INVALID_NAME;
+    case win32::NetworkNameCheck::kNotNetwork:
+      break;
+  }
+  return win32::OpenTerminalDevice(spec, device);
+}
+
 }  // namespace
 
 // Only the name matters. A COM port is always opened for reading and writing,
@@ -35,7 +63,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD
     return INVALID_HANDLE_VALUE;
   }
   std::unique_ptr<win32::PortDevice> device;
-  DWORD error = win32::OpenTerminalDevice(device_path, &device);
+  DWORD error = OpenDevice(device_path, &device);
   std::shared_ptr<win32::ComPort> port;
   if (error == ERROR_SUCCESS) {
     error = win32::ComPort::Start(std::move(device), &port);

@@ -56,12 +56,16 @@ const DWORD ERROR_GEN_FAILURE = 31;
 const DWORD ERROR_SHARING_VIOLATION = 32;
 const DWORD ERROR_HANDLE_EOF = 38;
 const DWORD ERROR_NOT_SUPPORTED = 50;
+const DWORD ERROR_BAD_NETPATH = 53;
 const DWORD ERROR_INVALID_PARAMETER = 87;
+const DWORD ERROR_SEM_TIMEOUT = 121;
+const DWORD ERROR_INVALID_NAME = 123;
 const DWORD ERROR_OPERATION_ABORTED = 995;
 const DWORD ERROR_IO_INCOMPLETE = 996;
 const DWORD ERROR_IO_PENDING = 997;
 const DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
 const DWORD ERROR_NOT_FOUND = 1168;
+const DWORD ERROR_CONNECTION_REFUSED = 1225;
 const DWORD ERROR_BAD_UNIT = 20;
 
 // DCB values.
@@ -142,7 +146,8 @@ DWORD GetLastError();
 void SetLastError(DWORD code);
 
 // Opens "COM1".."COM4" through the port map (BRENNICK_COMn, then the ports
-// found on the machine), or a device given by its absolute path. After a
+// found on the machine), or a device given by its absolute path or as a
+// network port, "tcp:HOST:PORT" or "rfc2217:HOST:PORT". After a
 // failure, win32::LastOpenFailureDetail() says why in a plain line.
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes,

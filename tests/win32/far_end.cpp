@@ -55,6 +55,17 @@ std::string FarEnd::Receive(size_t count) {
   return received;
 }
 
+bool FarEnd::MakeRaw() {
+  termios settings;
+  if (tcgetattr(master_, &settings) != 0) return false;
+  cfmakeraw(&settings);
+  return tcsetattr(master_, TCSANOW, &settings) == 0;
+}
+
+bool FarEnd::ReadSettings(termios* settings) const {
+  return tcgetattr(master_, settings) == 0;
+}
+
 void FarEnd::Vanish() {
   if (master_ >= 0) close(master_);
   master_ = -1;

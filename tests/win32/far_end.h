@@ -2,6 +2,8 @@
 // slave side a test maps to a COM port.
 #pragma once
 
+#include <termios.h>
+
 #include <string>
 
 namespace win32_test {
@@ -24,6 +26,11 @@ class FarEnd {
   bool Send(const std::string& bytes);
   // Receives exactly count bytes, or what came before kHangLimitMs passed.
   std::string Receive(size_t count);
+  // Puts the line into raw mode before anyone opens it, as a console's line
+  // passes every byte.
+  bool MakeRaw();
+  // The line's settings as the master side sees them.
+  bool ReadSettings(termios* settings) const;
   // The far end goes away: the master closes, as when the console is
   // unplugged.
   void Vanish();

@@ -1,0 +1,259 @@
+#include "platform/win32/network_device.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "platform/win32/com_port_control.h"
+#include "platform/win32/errors.h"
+#include "platform/win32/network_connect.h"
+
+namespace win32 {
+namespace {
+
+const std::chrono::milliseconds kOpenLimit(kNetworkOpenLimitMs);
+
+// The most the device holds back for the server before a write waits: a
+// stalled server then stalls the writer, as a full UART buffer would.
+const size_t kOutgoingLimit = 4096;
+
+// What a raw TCP port reports before any setting: the server holds the line
+// as its configuration says, and for a console that is 38400 8N1.
+DCB ConsoleLineDcb() {
+  DCB dcb = {};
+  dcb.DCBlength = sizeof dcb;
+  dcb.BaudRate = 38400;
+  dcb.fBinary = 1;
+  dcb.fDtrControl = DTR_CONTROL_ENABLE;
+  dcb.fRtsControl = RTS_CONTROL_ENABLE;
+  dcb.ByteSize = 8;
+  dcb.Parity = NOPARITY;
+  dcb.StopBits = ONESTOPBIT;
+  dcb.XonChar = 0x11;
+  dcb.XoffChar = 0x13;
+  return dcb;
+}
+
+bool SameLine(const FarLineSettings& wanted, const FarLineSettings& answered) {
+  return answered.baud == wanted.baud && answered.data_size == wanted.data_size &&
+         answered.parity == wanted.parity && answered.stop_size == wanted.stop_size;
+}
+
+bool HasAllLineAnswers(const FarLineSettings& answered) {
+  return answered.baud != 0 && answered.data_size != 0 && answered.parity != 0 &&
+         answered.stop_size != 0;
+}
+
+class NetworkDevice : public PortDevice {
+ public:
+  // control is null for raw TCP.
+  NetworkDevice(int fd, std::unique_ptr<ComPortControl> control)
+      : fd_(fd), control_(std::move(control)) {}
+  ~NetworkDevice() override { close(fd_); }
+
+  int Descriptor() const override { return fd_; }
+
+  short OwnEvents() const override {
+    return control_ && !control_->Outgoing().empty() ? POLLOUT : 0;
+  }
+
+  DWORD Read(BYTE* buffer, DWORD length, DWORD* got) override {
+    *got = 0;
+    if (!control_) return ReceiveInto(buffer, length, got);
+    if (!control_->HasData()) {
+      DWORD status = Pull();
+      if (status != ERROR_SUCCESS) return status;
+    }
+    *got = static_cast<DWORD>(control_->TakeData(buffer, length));
+    // Answers to the server's negotiation go out at once.
+    return Flush();
+  }
+
+  DWORD Write(const BYTE* data, DWORD length, DWORD* put) override {
+    *put = 0;
+    if (!control_) return SendFrom(data, length, put);
+    DWORD status = Flush();
+    if (status != ERROR_SUCCESS || control_->Outgoing().size() >= kOutgoingLimit) {
+      return status;
+    }
+    control_->SendData(data, length);
+    *put = length;
+    return Flush();
+  }
+
+  DWORD Flush() override {
+    if (!control_) return gone_ ? kGoneError : ERROR_SUCCESS;
+    while (!control_->Outgoing().empty()) {
+      DWORD sent = 0;
+      DWORD status = SendFrom(reinterpret_cast<const BYTE*>(control_->Outgoing().data()),
+                              static_cast<DWORD>(control_->Outgoing().size()), &sent);
+      if (status != ERROR_SUCCESS) return status;
+      if (sent == 0) break;
+      control_->Sent(sent);
+    }
+    return ERROR_SUCCESS;
+  }
+
+  // Raw TCP: the server keeps the line settings, so the port reports what
+  // was set last. Com Port Control: the server tells.
+  DWORD GetState(DCB* dcb) override {
+    *dcb = last_set_;
+    if (!control_) return ERROR_SUCCESS;
+    control_->AskForSettings();
+    DWORD status = AwaitAnswer([this] {
+      return HasAllLineAnswers(control_->Answered()) && control_->Answered().flow != 0;
+    });
+    if (status != ERROR_SUCCESS) return status;
+    known_flow_ = control_->Answered().flow;
+    ApplyFarLineToDcb(control_->Answered(), dcb);
+    return ERROR_SUCCESS;
+  }
+
+  // Com Port Control: the setting holds only once the server has confirmed
+  // every line setting as asked; data sent after it follows it on the
+  // line. The flow control goes only when it changes, so that what the
+  // server was set up with stays.
+  DWORD SetState(const DCB& dcb) override {
+    FarLineSettings wanted;
+    if (!FarLineFromDcb(dcb, &wanted)) return ERROR_INVALID_PARAMETER;
+    if (control_) {
+      control_->SetLine(wanted, wanted.flow != known_flow_,
+                        dcb.fDtrControl != DTR_CONTROL_DISABLE,
+                        dcb.fRtsControl != RTS_CONTROL_DISABLE);
+      DWORD status = AwaitAnswer([this] { return HasAllLineAnswers(control_->Answered()); });
+      if (status != ERROR_SUCCESS) return status;
+      if (!SameLine(wanted, control_->Answered())) return ERROR_INVALID_PARAMETER;
+      known_flow_ = wanted.flow;
+    }
+    last_set_ = dcb;
+    return ERROR_SUCCESS;
+  }
+
+  bool HasTimeouts() const override { return true; }
+
+  // The server's word on Com Port Control, before the deadline.
+  DWORD AwaitComPortOffer(Clock::time_point deadline, std::string* cause) {
+    DWORD status = AwaitUntil(deadline, [this] {
+      return control_->ComPortOffer() != ComPortControl::Offer::kAwaited;
+    });
+    if (status == ERROR_SEM_TIMEOUT) {
+      *cause = "no answer to serial port control (RFC 2217) in time";
+    } else if (status == kGoneError) {
+      *cause = "the server closed the connection";
+    } else if (status != ERROR_SUCCESS) {
+      *cause = "connection failed";
+    } else if (control_->ComPortOffer() == ComPortControl::Offer::kRefused) {
+      *cause = "the server refuses serial port control (RFC 2217)";
+      status = ERROR_NOT_SUPPORTED;
+    }
+    return status;
+  }
+
+ private:
+  DWORD ReceiveInto(BYTE* buffer, DWORD length, DWORD* got) {
+    if (gone_) return kGoneError;
+    for (;;) {
+      ssize_t count = recv(fd_, buffer, length, MSG_DONTWAIT);
+      if (count > 0) {
+        *got = static_cast<DWORD>(count);
+        return ERROR_SUCCESS;
+      }
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ERROR_SUCCESS;
+      // The server closed the connection, reset it, or it timed out.
+      gone_ = true;
+      return kGoneError;
+    }
+  }
+
+  DWORD SendFrom(const BYTE* data, DWORD length, DWORD* put) {
+    if (gone_) return kGoneError;
+    for (;;) {
+      // MSG_NOSIGNAL: a dropped connection is an error here, not SIGPIPE.
+      ssize_t count = send(fd_, data, length, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (count >= 0) {
+        *put = static_cast<DWORD>(count);
+        return ERROR_SUCCESS;
+      }
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return ERROR_SUCCESS;
+      gone_ = true;
+      return kGoneError;
+    }
+  }
+
+  // Feeds what the server sent through the Telnet filter.
+  DWORD Pull() {
+    BYTE chunk[4096];
+    DWORD got = 0;
+    DWORD status = ReceiveInto(chunk, sizeof chunk, &got);
+    if (status != ERROR_SUCCESS) return status;
+    control_->Receive(chunk, got);
+    if (control_->Broken()) {
+      gone_ = true;
+      return kGoneError;
+    }
+    return ERROR_SUCCESS;
+  }
+
+  DWORD AwaitAnswer(const std::function<bool()>& answered) {
+    if (control_->ComPortOffer() == ComPortControl::Offer::kRefused) {
+      return ERROR_NOT_SUPPORTED;
+    }
+    return AwaitUntil(Clock::now() + kOpenLimit, answered);
+  }
+
+  // Carries the conversation with the server on until done() holds, the
+  // server refuses Com Port Control, or the deadline passes. Data for the
+  // serial port that arrives meanwhile waits for the next read.
+  DWORD AwaitUntil(Clock::time_point deadline, const std::function<bool()>& done) {
+    for (;;) {
+      DWORD status = Flush();
+      if (status != ERROR_SUCCESS) return status;
+      if (done()) return ERROR_SUCCESS;
+      if (control_->ComPortOffer() == ComPortControl::Offer::kRefused) {
+        return ERROR_NOT_SUPPORTED;
+      }
+      int ready = WaitForSocket(fd_, POLLIN | OwnEvents(), deadline);
+      if (ready == 0) return ERROR_SEM_TIMEOUT;
+      if (ready < 0) return ErrorFromErrno(errno);
+      if (ready & (POLLIN | POLLHUP | POLLERR)) {
+        status = Pull();
+        if (status != ERROR_SUCCESS) return status;
+      }
+    }
+  }
+
+  const int fd_;
+  const std::unique_ptr<ComPortControl> control_;
+  bool gone_ = false;
+  DCB last_set_ = ConsoleLineDcb();
+  uint8_t known_flow_ = 0;
+};
+
+}  // namespace
+
+DWORD OpenNetworkDevice(const NetworkPortName& name, std::unique_ptr<PortDevice>* device,
+                        std::string* cause) {
+  const Clock::time_point deadline = Clock::now() + kOpenLimit;
+  ConnectFailure failure;
+  int fd = ConnectBefore(name.host, name.port, deadline, &failure);
+  if (fd < 0) {
+    *cause = failure.cause;
+    return failure.code;
+  }
+  if (name.protocol == NetworkPortName::Protocol::kRawTcp) {
+    device->reset(new NetworkDevice(fd, nullptr));
+    return ERROR_SUCCESS;
+  }
+  auto opened = std::make_unique<NetworkDevice>(fd, std::make_unique<ComPortControl>());
+  DWORD status = opened->AwaitComPortOffer(deadline, cause);
+  if (status != ERROR_SUCCESS) return status;
+  *device = std::move(opened);
+  return ERROR_SUCCESS;
+}
+
+}  // namespace win32

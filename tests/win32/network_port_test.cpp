@@ -1,0 +1,260 @@
+// Ports served over the network by the real ser2net, with a pseudo-terminal
+// as the served line.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "tests/support/Ser2Net.h"
+#include "tests/win32/port_fixture.h"
+
+namespace win32_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+HANDLE OpenNamed(const std::string& name) {
+  return CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
+}
+
+// What the link does to a port after opening it.
+bool SetConsoleLine(HANDLE port) {
+  DCB dcb = {};
+  if (!GetCommState(port, &dcb)) return false;
+  dcb.BaudRate = 38400;
+  dcb.ByteSize = 8;
+  dcb.Parity = NOPARITY;
+  dcb.StopBits = ONESTOPBIT;
+  dcb.fDtrControl = DTR_CONTROL_DISABLE;
+  dcb.fRtsControl = RTS_CONTROL_DISABLE;
+  if (!SetCommState(port, &dcb)) return false;
+  COMMTIMEOUTS timeouts = {};
+  timeouts.ReadIntervalTimeout = 5;
+  return SetCommTimeouts(port, &timeouts) != 0;
+}
+
+// Reads until count bytes have come or the hang limit passes.
+std::string ReadBytes(HANDLE port, size_t count) {
+  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  std::string received;
+  const Clock::time_point give_up = Clock::now() + std::chrono::milliseconds(kHangLimitMs);
+  while (received.size() < count && Clock::now() < give_up) {
+    char buffer[1024];
+    OVERLAPPED overlapped = {};
+    overlapped.hEvent = event;
+    DWORD got = 0;
+    if (!ReadFile(port, buffer, sizeof buffer, &got, &overlapped)) {
+      if (GetLastError() != ERROR_IO_PENDING) break;
+      if (WaitForSingleObject(event, kHangLimitMs) != WAIT_OBJECT_0) {
+        CancelIoEx(port, &overlapped);
+        break;
+      }
+      if (!GetOverlappedResult(port, &overlapped, &got, FALSE)) break;
+    }
+    received.append(buffer, got);
+  }
+  CloseHandle(event);
+  return received;
+}
+
+bool WriteBytes(HANDLE port, const std::string& bytes) {
+  DWORD put = 0;
+  return WriteFile(port, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+         put == bytes.size();
+}
+
+class NetworkPortTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(line_.IsOpen());
+    ASSERT_TRUE(line_.MakeRaw());
+    server_ = std::make_unique<test_peer::Ser2Net>(
+        test_peer::Ser2NetOptions{line_.DevicePath(), GetParam()});
+    std::string error;
+    ASSERT_TRUE(server_->Start(&error)) << error;
+    port_ = OpenNamed(server_->PortName());
+    ASSERT_NE(port_, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+    ASSERT_TRUE(SetConsoleLine(port_)) << "error " << GetLastError();
+  }
+  void TearDown() override {
+    if (port_ != INVALID_HANDLE_VALUE) CloseHandle(port_);
+  }
+
+  FarEnd line_;
+  std::unique_ptr<test_peer::Ser2Net> server_;
+  HANDLE port_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_P(NetworkPortTest, CommandAndReplyPassUnchanged) {
+  ASSERT_TRUE(WriteBytes(port_, "RM 0330!"));
+  EXPECT_EQ(line_.Receive(8), "RM 0330!");
+  ASSERT_TRUE(line_.Send("067C\r"));
+  EXPECT_EQ(ReadBytes(port_, 5), "067C\r");
+}
+
+TEST_P(NetworkPortTest, EveryByteValuePassesBothWays) {
+  const std::string all = AllByteValues();
+  ASSERT_TRUE(WriteBytes(port_, all + all));
+  EXPECT_EQ(line_.Receive(512), all + all);
+  ASSERT_TRUE(line_.Send(all + all));
+  EXPECT_EQ(ReadBytes(port_, 512), all + all);
+}
+
+TEST_P(NetworkPortTest, ServerGoneFailsThePendingReadAndEveryLaterRequest) {
+  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  OVERLAPPED overlapped = {};
+  overlapped.hEvent = event;
+  char buffer[64];
+  DWORD got = 0;
+  ASSERT_FALSE(ReadFile(port_, buffer, sizeof buffer, &got, &overlapped));
+  ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
+  server_->Stop();
+  ASSERT_EQ(WaitForSingleObject(event, kHangLimitMs), WAIT_OBJECT_0);
+  EXPECT_FALSE(GetOverlappedResult(port_, &overlapped, &got, FALSE));
+  EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
+  EXPECT_FALSE(ReadFile(port_, buffer, sizeof buffer, &got, &overlapped));
+  EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
+  EXPECT_FALSE(WriteFile(port_, "RM 0001!", 8, &got, &overlapped));
+  EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
+  CloseHandle(event);
+}
+
+TEST_P(NetworkPortTest, CancelEndsAPendingRead) {
+  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  OVERLAPPED overlapped = {};
+  overlapped.hEvent = event;
+  char buffer[64];
+  DWORD got = 0;
+  ASSERT_FALSE(ReadFile(port_, buffer, sizeof buffer, &got, &overlapped));
+  ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
+  EXPECT_TRUE(CancelIoEx(port_, &overlapped));
+  EXPECT_FALSE(GetOverlappedResult(port_, &overlapped, &got, TRUE));
+  EXPECT_EQ(GetLastError(), ERROR_OPERATION_ABORTED);
+  // The port goes on working.
+  ASSERT_TRUE(line_.Send("0001\r"));
+  EXPECT_EQ(ReadBytes(port_, 5), "0001\r");
+  CloseHandle(event);
+}
+
+INSTANTIATE_TEST_SUITE_P(RawAndTelnet, NetworkPortTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Rfc2217" : "RawTcp");
+                         });
+
+// ser2net opens the line as its configuration says; the program's settings
+// then reach the far line through Com Port Control.
+TEST(ComPortControlOnSer2NetTest, ConsoleSettingsReachTheFarLine) {
+  // A pseudo-terminal keeps speed and stop bits but always reads back 8 data
+  // bits and no parity, so two stop bits show the stop bits change as well.
+  for (const char* configured : {"9600e71", "9600e72"}) {
+    SCOPED_TRACE(configured);
+    FarEnd line;
+    ASSERT_TRUE(line.IsOpen());
+    test_peer::Ser2Net server({line.DevicePath(), true, configured});
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    HANDLE port = OpenNamed(server.PortName());
+    ASSERT_NE(port, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+
+    DCB reported = {};
+    ASSERT_TRUE(GetCommState(port, &reported)) << "error " << GetLastError();
+    EXPECT_EQ(reported.BaudRate, 9600u);
+    EXPECT_EQ(reported.ByteSize, 7);
+    EXPECT_EQ(reported.Parity, EVENPARITY);
+    termios before = {};
+    ASSERT_TRUE(line.ReadSettings(&before));
+    EXPECT_EQ(cfgetospeed(&before), B9600);
+
+    ASSERT_TRUE(SetConsoleLine(port)) << "error " << GetLastError();
+    termios after = {};
+    ASSERT_TRUE(line.ReadSettings(&after));
+    EXPECT_EQ(cfgetospeed(&after), B38400);
+    EXPECT_EQ(after.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(after.c_cflag & PARENB, 0u);
+    EXPECT_EQ(after.c_cflag & CSTOPB, 0u);
+
+    DCB now = {};
+    ASSERT_TRUE(GetCommState(port, &now));
+    EXPECT_EQ(now.BaudRate, 38400u);
+    EXPECT_EQ(now.ByteSize, 8);
+    EXPECT_EQ(now.Parity, NOPARITY);
+    EXPECT_EQ(now.StopBits, ONESTOPBIT);
+    EXPECT_EQ(now.fDtrControl, DTR_CONTROL_DISABLE);
+    CloseHandle(port);
+  }
+}
+
+// A listening socket on 127.0.0.1 that never accepts: once its queue is
+// full, the kernel drops further connection requests unanswered, as a host
+// that does not answer would.
+class SilentListener {
+ public:
+  SilentListener() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 0) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    // Fill the queue: these connect but nobody accepts them.
+    for (int i = 0; i < 2; ++i) {
+      int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      fillers_.push_back(filler);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~SilentListener() {
+    for (int fd : fillers_) close(fd);
+    close(listener_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::vector<int> fillers_;
+};
+
+TEST(NetworkOpenFailureTest, EachCauseFailsTheOpenWithinTheLimit) {
+  SilentListener silent;
+  ASSERT_NE(silent.Port(), 0);
+  const std::string refused_port = std::to_string(test_peer::FreeLocalPort());
+  const std::string silent_port = std::to_string(silent.Port());
+  struct Case {
+    std::string name;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"tcp:127.0.0.1:" + refused_port, ERROR_CONNECTION_REFUSED},
+      {"rfc2217:127.0.0.1:" + refused_port, ERROR_CONNECTION_REFUSED},
+      {"tcp:no-such-host.invalid:4001", ERROR_BAD_NETPATH},
+      {"tcp:127.0.0.1:" + silent_port, ERROR_SEM_TIMEOUT},
+      {"rfc2217:127.0.0.1:" + silent_port, ERROR_SEM_TIMEOUT},
+      {"tcp:127.0.0.1", ERROR_INVALID_NAME},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(OpenNamed(test.name), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), test.error);
+    // A hang check only: the limit itself is 2 s.
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kHangLimitMs));
+  }
+}
+
+}  // namespace
+}  // namespace win32_test
