@@ -20,6 +20,9 @@ const std::chrono::milliseconds kOpenLimit(kNetworkOpenLimitMs);
 // stalled server then stalls the writer, as a full UART buffer would.
 const size_t kOutgoingLimit = 4096;
 
+// How much of a server's parting words a message shows.
+const size_t kMaxServerWords = 80;
+
 // What a raw TCP port reports before any setting: the server holds the line
 // as its configuration says, and for a console that is 38400 8N1.
 DCB ConsoleLineDcb() {
@@ -134,20 +137,25 @@ class NetworkDevice : public PortDevice {
 
   bool HasTimeouts() const override { return true; }
 
-  // The server's word on Com Port Control, before the deadline.
-  DWORD AwaitComPortOffer(Clock::time_point deadline, std::string* cause) {
+  // Before the deadline: the server takes Com Port Control and reports the
+  // far port's line settings, which shows that the port is really served;
+  // a server that has the port busy closes the connection instead.
+  DWORD ConfirmComPortControl(Clock::time_point deadline, std::string* cause) {
     DWORD status = AwaitUntil(deadline, [this] {
       return control_->ComPortOffer() != ComPortControl::Offer::kAwaited;
     });
+    if (status == ERROR_SUCCESS) {
+      control_->AskForSettings();
+      status = AwaitUntil(deadline, [this] { return HasAllLineAnswers(control_->Answered()); });
+    }
     if (status == ERROR_SEM_TIMEOUT) {
       *cause = "no answer to serial port control (RFC 2217) in time";
+    } else if (status == ERROR_NOT_SUPPORTED) {
+      *cause = "the server refuses serial port control (RFC 2217)";
     } else if (status == kGoneError) {
-      *cause = "the server closed the connection";
+      *cause = "the server closed the connection" + ServerWords();
     } else if (status != ERROR_SUCCESS) {
       *cause = "connection failed";
-    } else if (control_->ComPortOffer() == ComPortControl::Offer::kRefused) {
-      *cause = "the server refuses serial port control (RFC 2217)";
-      status = ERROR_NOT_SUPPORTED;
     }
     return status;
   }
@@ -197,6 +205,20 @@ class NetworkDevice : public PortDevice {
       return kGoneError;
     }
     return ERROR_SUCCESS;
+  }
+
+  // What a server says before it hangs up ("Port already in use"), as
+  // " (words)", printable characters only and cut short; empty when it said
+  // nothing.
+  std::string ServerWords() {
+    BYTE said[kMaxServerWords];
+    size_t count = control_->TakeData(said, sizeof said);
+    std::string words;
+    for (size_t i = 0; i < count; ++i) {
+      if (said[i] >= ' ' && said[i] < 0x7F) words += static_cast<char>(said[i]);
+    }
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    return words.empty() ? std::string() : " (" + words + ")";
   }
 
   DWORD AwaitAnswer(const std::function<bool()>& answered) {
@@ -250,7 +272,7 @@ DWORD OpenNetworkDevice(const NetworkPortName& name, std::unique_ptr<PortDevice>
     return ERROR_SUCCESS;
   }
   auto opened = std::make_unique<NetworkDevice>(fd, std::make_unique<ComPortControl>());
-  DWORD status = opened->AwaitComPortOffer(deadline, cause);
+  DWORD status = opened->ConfirmComPortControl(deadline, cause);
   if (status != ERROR_SUCCESS) return status;
   *device = std::move(opened);
   return ERROR_SUCCESS;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -25,6 +26,11 @@ std::string ReadWhole(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+const char* AccepterOf(const Ser2NetOptions& line) {
+  if (!line.rfc2217) return "tcp";
+  return line.com_port_control ? "telnet(rfc2217),tcp" : "telnet,tcp";
 }
 
 }  // namespace
@@ -61,7 +67,10 @@ bool IsListening(int port) {
   return false;
 }
 
-Ser2Net::Ser2Net(Ser2NetOptions options) : options_(std::move(options)) {}
+Ser2Net::Ser2Net(Ser2NetOptions line) : Ser2Net(std::vector<Ser2NetOptions>{line}) {}
+
+Ser2Net::Ser2Net(std::vector<Ser2NetOptions> lines)
+    : lines_(std::move(lines)), ports_(lines_.size(), 0) {}
 
 Ser2Net::~Ser2Net() {
   Stop();
@@ -72,9 +81,16 @@ Ser2Net::~Ser2Net() {
   }
 }
 
-std::string Ser2Net::PortName() const {
-  return std::string(options_.rfc2217 ? "rfc2217" : "tcp") + ":127.0.0.1:" +
-         std::to_string(port_);
+std::string Ser2Net::PortName(size_t line) const {
+  return std::string(lines_[line].rfc2217 ? "rfc2217" : "tcp") + ":127.0.0.1:" +
+         std::to_string(ports_[line]);
+}
+
+bool Ser2Net::AllListening() const {
+  for (int port : ports_) {
+    if (!IsListening(port)) return false;
+  }
+  return true;
 }
 
 std::string Ser2Net::Output() const { return ReadWhole(directory_ + "/ser2net.log"); }
@@ -89,23 +105,32 @@ bool Ser2Net::WriteConfig(std::string* error) {
     directory_ = pattern;
   }
   std::ofstream config(directory_ + "/ser2net.yaml");
-  config << "%YAML 1.1\n---\n"
-         << "connection: &console\n"
-         << "  accepter: " << (options_.rfc2217 ? "telnet(rfc2217),tcp" : "tcp")
-         << ",127.0.0.1," << port_ << "\n"
-         << "  connector: serialdev," << options_.device << "," << options_.line
-         << ",local\n";
+  config << "%YAML 1.1\n---\n";
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    config << "connection: &line" << i << "\n"
+           << "  accepter: " << AccepterOf(lines_[i])
+           << ",127.0.0.1," << ports_[i] << "\n"
+           << "  connector: serialdev," << lines_[i].device << "," << lines_[i].line
+           << ",local\n";
+  }
   if (!config) *error = "cannot write the ser2net configuration";
   return static_cast<bool>(config);
 }
 
 bool Ser2Net::Start(std::string* error) {
   if (IsRunning()) return true;
-  if (port_ == 0) port_ = FreeLocalPort();
-  if (port_ == 0 || !WriteConfig(error)) {
-    if (error->empty()) *error = "no free port";
-    return false;
+  for (size_t i = 0; i < ports_.size(); ++i) {
+    // Two asks in a row may give the same port back; each line needs its own.
+    for (int tries = 0; ports_[i] == 0 && tries < 10; ++tries) {
+      int port = FreeLocalPort();
+      if (std::find(ports_.begin(), ports_.end(), port) == ports_.end()) ports_[i] = port;
+    }
+    if (ports_[i] == 0) {
+      *error = "no free port";
+      return false;
+    }
   }
+  if (!WriteConfig(error)) return false;
   const std::string config = directory_ + "/ser2net.yaml";
   const std::string log = directory_ + "/ser2net.log";
   pid_ = fork();
@@ -125,7 +150,7 @@ bool Ser2Net::Start(std::string* error) {
     _exit(127);
   }
   auto give_up_at = std::chrono::steady_clock::now() + kStartLimit;
-  while (!IsListening(port_)) {
+  while (!AllListening()) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;

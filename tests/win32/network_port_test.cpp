@@ -158,7 +158,9 @@ TEST(ComPortControlOnSer2NetTest, ConsoleSettingsReachTheFarLine) {
     SCOPED_TRACE(configured);
     FarEnd line;
     ASSERT_TRUE(line.IsOpen());
-    test_peer::Ser2Net server({line.DevicePath(), true, configured});
+    test_peer::Ser2NetOptions options{line.DevicePath(), true};
+    options.line = configured;
+    test_peer::Ser2Net server(options);
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
     HANDLE port = OpenNamed(server.PortName());
@@ -190,6 +192,28 @@ TEST(ComPortControlOnSer2NetTest, ConsoleSettingsReachTheFarLine) {
     EXPECT_EQ(now.fDtrControl, DTR_CONTROL_DISABLE);
     CloseHandle(port);
   }
+}
+
+TEST(ComPortControlOnSer2NetTest, PlainTelnetOrABusyPortFailsTheOpen) {
+  FarEnd line;
+  FarEnd other_line;
+  ASSERT_TRUE(line.IsOpen());
+  ASSERT_TRUE(other_line.IsOpen());
+  test_peer::Ser2NetOptions plain_telnet{other_line.DevicePath(), true};
+  plain_telnet.com_port_control = false;
+  test_peer::Ser2Net server({plain_telnet, {line.DevicePath(), true}});
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+
+  EXPECT_EQ(OpenNamed(server.PortName(0)), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+
+  HANDLE first = OpenNamed(server.PortName(1));
+  ASSERT_NE(first, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  // ser2net serves a line to one client: it tells the second so and hangs up.
+  EXPECT_EQ(OpenNamed(server.PortName(1)), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
+  CloseHandle(first);
 }
 
 // A listening socket on 127.0.0.1 that never accepts: once its queue is
