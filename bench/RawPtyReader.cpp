@@ -2,8 +2,12 @@
 // without the serial calls of the program's platform layer.
 #include "bench/RawPtyReader.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,6 +43,23 @@ RawPtyReader::RawPtyReader(const std::string& path) {
   settings.c_cc[VTIME] = 0;
   tcsetattr(fd_, TCSANOW, &settings);
   tcflush(fd_, TCIOFLUSH);
+}
+
+RawPtyReader::RawPtyReader(LocalTcpPort port) {
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port.number));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    error_ = "127.0.0.1:" + std::to_string(port.number) + ": " + std::strerror(errno);
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    return;
+  }
+  int on = 1;
+  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  fcntl(fd_, F_SETFL, O_NONBLOCK);
 }
 
 RawPtyReader::~RawPtyReader() {

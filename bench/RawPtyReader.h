@@ -7,9 +7,17 @@
 #include <cstddef>
 #include <string>
 
+// A serial line that ser2net serves as raw TCP on 127.0.0.1.
+struct LocalTcpPort {
+  int number;
+};
+
 class RawPtyReader {
  public:
   explicit RawPtyReader(const std::string& path);
+  // The same reader on a socket: the least a program can do with a line
+  // served over the network.
+  explicit RawPtyReader(LocalTcpPort port);
   ~RawPtyReader();
   RawPtyReader(const RawPtyReader&) = delete;
   RawPtyReader& operator=(const RawPtyReader&) = delete;

@@ -15,55 +15,18 @@
 
 #include "bench/BenchWindow.h"
 #include "bench/Figures.h"
+#include "bench/PairedTiming.h"
 #include "bench/RawPtyReader.h"
 #include "console/CommandChannel.h"
 #include "sim/ConsoleSim.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The registers that a read of all settings reads, in its order.
 const unsigned SettingRegisters[] = {0x33B, 0x326, 0x348, 0x34A, 0x318, 0x33F, 0x330};
 const unsigned InHandRegister = 0x330;
 const int InHandAtStart = 1660;  // the stand-in console's start value
 const double RatioTarget = 1.2;
-
-double MillisecondsOf(const std::function<void()>& work) {
-  Clock::time_point start = Clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct Pairs {
-  std::vector<double> program_ms;
-  std::vector<double> reference_ms;
-  std::vector<double> ratios;
-  int failures = 0;
-
-  void Add(double program, double reference) {
-    program_ms.push_back(program);
-    reference_ms.push_back(reference);
-    ratios.push_back(program / reference);
-  }
-};
-
-void ReportPairs(const std::string& name, const std::string& reference_name, const Pairs& pairs) {
-  Spread program = SpreadOf(pairs.program_ms);
-  Spread reference = SpreadOf(pairs.reference_ms);
-  Spread ratio = SpreadOf(pairs.ratios);
-  Figure figure;
-  figure.name = name;
-  figure.measured = Fixed(program.median, 2) + " ms";
-  figure.reference = reference_name + " " + Fixed(reference.median, 2) + " ms";
-  figure.ratio = Fixed(ratio.median, 3);
-  figure.spread = "ratio " + SpreadText(ratio, 3, "");
-  figure.target = "ratio <= " + Fixed(RatioTarget, 1);
-  figure.met = pairs.failures == 0 && ratio.median <= RatioTarget;
-  Report(figure);
-  Note(name + ": program " + SpreadText(program, 2, "ms") + "; reference " +
-       SpreadText(reference, 2, "ms") + "; failed reads " + std::to_string(pairs.failures));
-}
 
 int TimeOutMessages(TForm1* form) {
   int count = 0;
@@ -104,7 +67,7 @@ int main(int argc, char** argv) {
     }
     reads.Add(program, ref);
   }
-  ReportPairs("Register read round trip (ReadRegister, in-process)", "raw poll reader", reads);
+  ReportPairs("Register read round trip (ReadRegister, in-process)", "raw poll reader", reads, RatioTarget);
 
   Pairs refreshes;
   window.Form()->Memo1->Clear();
@@ -122,7 +85,7 @@ int main(int argc, char** argv) {
   }
   // A read of the program's that got no reply left its message in the memo.
   refreshes.failures += TimeOutMessages(window.Form());
-  ReportPairs("Read of all settings (RefreshSettings, in-process)", "7 raw reads", refreshes);
+  ReportPairs("Read of all settings (RefreshSettings, in-process)", "7 raw reads", refreshes, RatioTarget);
 
   program_console.Stop();
   reference_console.Stop();
