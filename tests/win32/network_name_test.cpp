@@ -3,6 +3,7 @@
 
 #include "platform/win32/com_port_control.h"
 #include "platform/win32/network_port_name.h"
+#include "platform/win32/port_map.h"
 
 namespace win32_test {
 namespace {
@@ -55,6 +56,12 @@ TEST(NetworkPortNameTest, NamesParseIntoHostAndPort) {
     EXPECT_EQ(parsed.port, test.port);
     EXPECT_EQ(win32::NetworkPortLabel(parsed), test.label);
   }
+}
+
+TEST(NetworkPortNameTest, WindowShowsANetworkPortAsHostAndPort) {
+  EXPECT_EQ(win32::ShortDeviceName("rfc2217:studio3.example:4001"), "studio3.example:4001");
+  EXPECT_EQ(win32::ShortDeviceName("tcp:[fd00::7]:4001"), "[fd00::7]:4001");
+  EXPECT_EQ(win32::ShortDeviceName("tcp:studio3"), "tcp:studio3");
 }
 
 DCB LineDcb(DWORD baud, BYTE size, BYTE parity, BYTE stop) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/win32/open_failure.h"
 #include "tests/support/Ser2Net.h"
 #include "tests/win32/port_fixture.h"
 
@@ -207,12 +208,18 @@ TEST(ComPortControlOnSer2NetTest, PlainTelnetOrABusyPortFailsTheOpen) {
 
   EXPECT_EQ(OpenNamed(server.PortName(0)), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  const std::string plain_port = "127.0.0.1:" + std::to_string(server.Port(0));
+  EXPECT_EQ(win32::LastOpenFailureDetail(),
+            plain_port + ": the server refuses serial port control (RFC 2217)");
 
   HANDLE first = OpenNamed(server.PortName(1));
   ASSERT_NE(first, INVALID_HANDLE_VALUE) << "error " << GetLastError();
   // ser2net serves a line to one client: it tells the second so and hangs up.
   EXPECT_EQ(OpenNamed(server.PortName(1)), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
+  EXPECT_EQ(win32::LastOpenFailureDetail(),
+            "127.0.0.1:" + std::to_string(server.Port(1)) +
+                ": the server closed the connection (Port already in use)");
   CloseHandle(first);
 }
 
@@ -261,20 +268,28 @@ TEST(NetworkOpenFailureTest, EachCauseFailsTheOpenWithinTheLimit) {
   struct Case {
     std::string name;
     DWORD error;
+    std::string detail;
   };
   const Case cases[] = {
-      {"tcp:127.0.0.1:" + refused_port, ERROR_CONNECTION_REFUSED},
-      {"rfc2217:127.0.0.1:" + refused_port, ERROR_CONNECTION_REFUSED},
-      {"tcp:no-such-host.invalid:4001", ERROR_BAD_NETPATH},
-      {"tcp:127.0.0.1:" + silent_port, ERROR_SEM_TIMEOUT},
-      {"rfc2217:127.0.0.1:" + silent_port, ERROR_SEM_TIMEOUT},
-      {"tcp:127.0.0.1", ERROR_INVALID_NAME},
+      {"tcp:127.0.0.1:" + refused_port, ERROR_CONNECTION_REFUSED,
+       "127.0.0.1:" + refused_port + ": connection refused"},
+      {"rfc2217:127.0.0.1:" + refused_port, ERROR_CONNECTION_REFUSED,
+       "127.0.0.1:" + refused_port + ": connection refused"},
+      {"tcp:no-such-host.invalid:4001", ERROR_BAD_NETPATH,
+       "no-such-host.invalid:4001: unknown host"},
+      {"tcp:127.0.0.1:" + silent_port, ERROR_SEM_TIMEOUT,
+       "127.0.0.1:" + silent_port + ": timed out"},
+      {"rfc2217:127.0.0.1:" + silent_port, ERROR_SEM_TIMEOUT,
+       "127.0.0.1:" + silent_port + ": timed out"},
+      {"tcp:127.0.0.1", ERROR_INVALID_NAME,
+       "tcp:127.0.0.1: not a network port; write tcp:HOST:PORT or rfc2217:HOST:PORT"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Clock::time_point start = Clock::now();
     EXPECT_EQ(OpenNamed(test.name), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), test.error);
+    EXPECT_EQ(win32::LastOpenFailureDetail(), test.detail);
     // A hang check only: the limit itself is 2 s.
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kHangLimitMs));
   }
