@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "protocol/Commands.h"
+#include "protocol/ReplyTiming.h"
 #include "serial/AsyncRxThread.h"
 #include "serial/AsyncTx.h"
 #include "serial/ReportMessage.h"
@@ -20,8 +21,6 @@ bool Waiting = false;
 // next read must not take it for its own.
 bool ReplyMayBeLate = false;
 
-// How long after its command a reply that missed its read may still come.
-const std::chrono::milliseconds LateReplyLimit(600);
 std::chrono::steady_clock::time_point LastReadSentAt;
 
 // Lines that were already in the ring when a read starts answer something

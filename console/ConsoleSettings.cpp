@@ -32,17 +32,13 @@ TRadioGroup* TForm1::GroupOf(Setting setting) const {
 // so sent, from a value that was never read.
 void TForm1::RefreshSettings() {
   Refreshing = 1;
-  int address = -1;
-  int v = NoReply;
-  for (Setting setting : AllSettings) {
-    // Settings that share a register follow each other in the table.
-    if (InfoOf(setting).address != address) {
-      address = InfoOf(setting).address;
-      v = ReadRegister(address);
-    }
-    if (v != NoReply) GroupOf(setting)->ItemIndex = ItemFromRegister(setting, v);
+  for (int address : SettingRegisters()) {
+    int v = ReadRegister(address);
+    if (v == NoReply) continue;
+    for (Setting setting : SettingsIn(address))
+      GroupOf(setting)->ItemIndex = ItemFromRegister(setting, v);
   }
-  v = ReadRegister(InHandRegister);
+  int v = ReadRegister(InHandRegister);
   if (v != NoReply) {
     char text[16];
     snprintf(text, sizeof text, "%d", InHandPositionFor(v));

@@ -63,6 +63,21 @@ const std::vector<Setting> AllSettings = {
 
 const SettingInfo& InfoOf(Setting setting) { return Infos[static_cast<int>(setting)]; }
 
+std::vector<int> SettingRegisters() {
+  std::vector<int> addresses;
+  for (Setting setting : AllSettings)
+    if (addresses.empty() || addresses.back() != InfoOf(setting).address)
+      addresses.push_back(InfoOf(setting).address);
+  return addresses;
+}
+
+std::vector<Setting> SettingsIn(int address) {
+  std::vector<Setting> settings;
+  for (Setting setting : AllSettings)
+    if (InfoOf(setting).address == address) settings.push_back(setting);
+  return settings;
+}
+
 int ItemFromRegister(Setting setting, int value) {
   switch (setting) {
     case Setting::Chan1Mic: return Bit(value, 0) ? 0 : 1;

@@ -31,6 +31,11 @@ struct SettingInfo {
 
 const SettingInfo& InfoOf(Setting setting);
 
+// The registers that hold the settings, in the order they are read back,
+// and the settings each one holds, in the order they are set from it.
+std::vector<int> SettingRegisters();
+std::vector<Setting> SettingsIn(int address);
+
 // The item a register value shows: always a valid index of the group.
 int ItemFromRegister(Setting setting, int value);
 

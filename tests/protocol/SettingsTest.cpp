@@ -85,16 +85,12 @@ TEST(SettingsTest, DigitalChoicesResetTheirPartnerOnly) {
     EXPECT_EQ(PartnerToReset(other, 1), std::nullopt);
 }
 
-TEST(SettingsTest, SettingsSharingARegisterAreReadTogether) {
-  // The readback reads a register once for all its settings, so they must
-  // follow each other.
-  std::vector<int> seen;
-  for (Setting setting : AllSettings) {
-    int address = InfoOf(setting).address;
-    if (!seen.empty() && seen.back() == address) continue;
-    for (int earlier : seen) EXPECT_NE(earlier, address) << InfoOf(setting).caption;
-    seen.push_back(address);
-  }
-  EXPECT_EQ(seen, (std::vector<int>{MicRegister, InputRegister, Phone1Register, Phone2Register,
-                                    TallyRegister, AutoCueRegister}));
+TEST(SettingsTest, RegistersInReadBackOrderWithTheirSettings) {
+  EXPECT_EQ(SettingRegisters(), (std::vector<int>{MicRegister, InputRegister, Phone1Register,
+                                                  Phone2Register, TallyRegister, AutoCueRegister}));
+  EXPECT_EQ(SettingsIn(MicRegister), (std::vector<Setting>{Setting::Chan1Mic, Setting::Chan2Mic}));
+  EXPECT_EQ(SettingsIn(InputRegister), (std::vector<Setting>{Setting::Chan3AD, Setting::Chan4AD,
+                                                             Setting::Chan9AD, Setting::Chan10AD}));
+  EXPECT_EQ(SettingsIn(AutoCueRegister), (std::vector<Setting>{Setting::AutoCue}));
+  EXPECT_TRUE(SettingsIn(InHandRegister).empty());
 }

@@ -1,0 +1,160 @@
+#include "ctl/Arguments.h"
+
+#include <optional>
+
+#include "ctl/Printable.h"
+#include "protocol/RegisterMap.h"
+
+const char Usage[] =
+    "usage: brennick-ctl [--port PORT] [--json] COMMAND [ARGS]\n"
+    "\n"
+    "Sets up the mixing console over its serial line, as the window does.\n"
+    "\n"
+    "  show                  print the ten settings and the in-hand register\n"
+    "  set NAME=VALUE ...    send the settings that differ, then read back and check\n"
+    "  backup FILE           write the settings to FILE (- for standard output)\n"
+    "  restore FILE          check FILE, set every setting in it, read back and check\n"
+    "  fader N [--watch]     read fader N (1 to 99); --watch: every 300 ms, until Ctrl-C\n"
+    "  send TEXT [--wait MS] send TEXT and a carriage return, print the lines that\n"
+    "                        come back within MS milliseconds (default 500)\n"
+    "  monitor [--log FILE]  print every line received until Ctrl-C; --log: also\n"
+    "                        append them to FILE\n"
+    "\n"
+    "  --port PORT   COM1 to COM4 (default COM1), or a device path such as /dev/ttyUSB0\n"
+    "  --json        show, set, restore and fader print JSON\n"
+    "  --help        show this text\n"
+    "\n"
+    "Settings: ch1, ch2 = mic | line; ch3, ch4, ch9, ch10 = analog | digital;\n"
+    "phone1, phone2 = off | ch2 ... ch10; tally = pulsed | continuous;\n"
+    "autocue = on | off; inhand = 0 to 65535.\n"
+    "\n"
+    "Exit status: 0 done; 1 usage or bad setting file (nothing sent); 2 the port\n"
+    "cannot be opened; 3 the console did not answer; 4 the read-back differs.\n";
+
+namespace {
+
+const int LongestWaitMs = 600000;
+
+std::optional<int> Number(const std::string& text, int lowest, int highest) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < lowest || value > highest) return std::nullopt;
+  return value;
+}
+
+bool IsOption(const std::string& argument) {
+  return argument.size() > 1 && argument[0] == '-' && argument != "-";
+}
+
+// How many operands each command takes: at least, at most.
+bool OperandCountFits(const Invocation& invocation, std::string* error) {
+  const std::string& command = invocation.command;
+  size_t count = invocation.operands.size();
+  size_t least = 0, most = 0;
+  if (command == "set") least = 1, most = SIZE_MAX;
+  if (command == "backup" || command == "restore" || command == "fader" || command == "send")
+    least = most = 1;
+  if (count >= least && count <= most) return true;
+  *error = count < least ? command + ": missing argument" : command + ": too many arguments";
+  return false;
+}
+
+// The options that belong to one command, and --json where it applies.
+bool OptionsFit(const Invocation& invocation, const std::vector<std::string>& given,
+                std::string* error) {
+  const std::string& command = invocation.command;
+  for (const std::string& option : given) {
+    bool fits = (option == "--watch" && command == "fader") ||
+                (option == "--wait" && command == "send") ||
+                (option == "--log" && command == "monitor") ||
+                (option == "--json" && (command == "show" || command == "set" ||
+                                        command == "restore" || command == "fader"));
+    if (!fits) {
+      *error = option + " does not apply to " + command;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsCommand(const std::string& word) {
+  for (const char* command : {"show", "set", "backup", "restore", "fader", "send", "monitor"})
+    if (word == command) return true;
+  return false;
+}
+
+}  // namespace
+
+ArgumentsResult ParseArguments(const std::vector<std::string>& arguments, Invocation* invocation,
+                               std::string* error) {
+  std::vector<std::string> given;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || !IsOption(argument)) {
+      if (invocation->command.empty()) {
+        if (!IsCommand(argument)) {
+          *error = "unknown command '" + Printable(argument) + "'";
+          return ArgumentsResult::Refused;
+        }
+        invocation->command = argument;
+      } else {
+        invocation->operands.push_back(argument);
+      }
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "--help") return ArgumentsResult::Help;
+    if (argument == "--json" || argument == "--watch") {
+      (argument == "--json" ? invocation->json : invocation->watch) = true;
+      given.push_back(argument);
+      continue;
+    }
+    if (argument != "--port" && argument != "--wait" && argument != "--log") {
+      *error = "unknown option '" + Printable(argument) + "'";
+      return ArgumentsResult::Refused;
+    }
+    if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+      *error = argument + " needs a value";
+      return ArgumentsResult::Refused;
+    }
+    const std::string& value = arguments[++i];
+    if (argument == "--port") {
+      invocation->port = value;
+      continue;
+    }
+    given.push_back(argument);
+    if (argument == "--log") {
+      invocation->logPath = value;
+      continue;
+    }
+    std::optional<int> wait = Number(value, 0, LongestWaitMs);
+    if (!wait) {
+      *error = "--wait takes milliseconds, 0 to " + std::to_string(LongestWaitMs);
+      return ArgumentsResult::Refused;
+    }
+    invocation->waitMs = *wait;
+  }
+  if (invocation->command.empty()) {
+    *error = "no command";
+    return ArgumentsResult::Refused;
+  }
+  if (!OperandCountFits(*invocation, error) || !OptionsFit(*invocation, given, error))
+    return ArgumentsResult::Refused;
+  if (invocation->command == "fader") {
+    std::optional<int> fader = Number(invocation->operands[0], 1, HighestFaderNumber);
+    if (!fader) {
+      *error = "fader: N is a fader number, 1 to " + std::to_string(HighestFaderNumber);
+      return ArgumentsResult::Refused;
+    }
+    invocation->fader = *fader;
+  }
+  return ArgumentsResult::Run;
+}

@@ -1,0 +1,26 @@
+// brennick-ctl's command line:
+//   brennick-ctl [--port PORT] [--json] COMMAND [ARGS]
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Invocation {
+  std::string port = "COM1";
+  bool json = false;
+  std::string command;
+  // What follows the command: name=value settings, a file, or the text to send.
+  std::vector<std::string> operands;
+  int fader = 0;        // fader: 1 to 99
+  bool watch = false;   // fader --watch
+  int waitMs = 500;     // send --wait
+  std::string logPath;  // monitor --log
+};
+
+enum class ArgumentsResult { Run, Help, Refused };
+
+// Checks the whole command line; on Refused, `error` says what is wrong.
+ArgumentsResult ParseArguments(const std::vector<std::string>& arguments, Invocation* invocation,
+                               std::string* error);
+
+extern const char Usage[];

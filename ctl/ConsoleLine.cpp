@@ -1,0 +1,135 @@
+#include "ctl/ConsoleLine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win32/port_map.h"
+
+namespace {
+
+const DWORD ConsoleBaudRate = 38400;
+const DWORD NoInterval = 0xFFFFFFFFu;  // MAXDWORD
+// The longest single wait for bytes, so that a stop request is seen soon.
+const DWORD LongestWaitMs = 100;
+// A write that takes longer than this has stuck: the port is not usable.
+const DWORD WriteLimitMs = 2000;
+// How much a drop may read before it gives up on a line that never stops.
+const int DropReadLimit = 64;
+
+std::string OpenFailure(const std::string& port) {
+  std::string device = win32::DevicePathForPort(port.c_str());
+  std::string where = device.empty() || device == port ? port : port + " (" + device + ")";
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return where + ": no such device";
+    case ERROR_ACCESS_DENIED: return where + ": in use by another program, or no permission";
+    default: return where + ": cannot be opened (error " + std::to_string(GetLastError()) + ")";
+  }
+}
+
+// Read timeouts for one read: return as soon as any byte is there, or after
+// `waitMs`; with 0, at once with what has arrived.
+COMMTIMEOUTS ReadTimeouts(DWORD waitMs) {
+  COMMTIMEOUTS timeouts = {NoInterval, 0, 0, 0, WriteLimitMs};
+  if (waitMs > 0) {
+    timeouts.ReadTotalTimeoutMultiplier = NoInterval;
+    timeouts.ReadTotalTimeoutConstant = waitMs;
+  }
+  return timeouts;
+}
+
+// The line settings of the window's link; flow control stays as the driver
+// has it.
+bool SetLineSettings(HANDLE port) {
+  DCB dcb;
+  if (!GetCommState(port, &dcb)) return false;
+  dcb.BaudRate = ConsoleBaudRate;
+  dcb.ByteSize = 8;
+  dcb.Parity = NOPARITY;
+  dcb.StopBits = ONESTOPBIT;
+  dcb.fDtrControl = DTR_CONTROL_DISABLE;
+  dcb.fRtsControl = RTS_CONTROL_DISABLE;
+  return SetCommState(port, &dcb);
+}
+
+}  // namespace
+
+std::unique_ptr<ConsoleLine> ConsoleLine::Open(const std::string& port, std::string* error) {
+  HANDLE handle = CreateFileA(port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
+  if (handle == INVALID_HANDLE_VALUE) {
+    *error = OpenFailure(port);
+    return nullptr;
+  }
+  if (!SetLineSettings(handle)) {
+    CloseHandle(handle);
+    *error = port + ": not a serial port (its line settings cannot be set)";
+    return nullptr;
+  }
+  return std::unique_ptr<ConsoleLine>(new ConsoleLine(handle, port));
+}
+
+ConsoleLine::ConsoleLine(HANDLE port, std::string name)
+    : port_(port),
+      name_(std::move(name)),
+      readEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      writeEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+
+ConsoleLine::~ConsoleLine() {
+  CloseHandle(port_);
+  CloseHandle(readEvent_);
+  CloseHandle(writeEvent_);
+}
+
+bool ConsoleLine::Complete(OVERLAPPED* overlapped, DWORD* count) {
+  if (GetLastError() != ERROR_IO_PENDING) return false;
+  return GetOverlappedResult(port_, overlapped, count, TRUE);
+}
+
+bool ConsoleLine::Send(const std::string& text) {
+  if (failed_) return false;
+  OVERLAPPED overlapped;
+  memset(&overlapped, 0, sizeof overlapped);
+  overlapped.hEvent = writeEvent_;
+  DWORD written = 0;
+  DWORD length = static_cast<DWORD>(text.size());
+  if (!WriteFile(port_, text.data(), length, &written, &overlapped) &&
+      !Complete(&overlapped, &written))
+    failed_ = true;
+  if (written != length) failed_ = true;
+  return !failed_;
+}
+
+DWORD ConsoleLine::ReadChunk(DWORD waitMs) {
+  if (failed_) return 0;
+  COMMTIMEOUTS timeouts = ReadTimeouts(waitMs);
+  char buffer[1024];
+  OVERLAPPED overlapped;
+  memset(&overlapped, 0, sizeof overlapped);
+  overlapped.hEvent = readEvent_;
+  DWORD count = 0;
+  if (!SetCommTimeouts(port_, &timeouts) ||
+      (!ReadFile(port_, buffer, sizeof buffer, &count, &overlapped) &&
+       !Complete(&overlapped, &count))) {
+    failed_ = true;
+    return 0;
+  }
+  framer_.Add(buffer, count);
+  return count;
+}
+
+std::optional<std::string> ConsoleLine::NextLine(Clock::time_point deadline) {
+  while (!framer_.HasLine()) {
+    Clock::time_point now = Clock::now();
+    if (failed_ || now >= deadline) return std::nullopt;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    ReadChunk(std::clamp<DWORD>(static_cast<DWORD>(left), 1, LongestWaitMs));
+  }
+  return framer_.TakeLine();
+}
+
+void ConsoleLine::DropReceived() {
+  for (int i = 0; i < DropReadLimit && ReadChunk(0) > 0; ++i) {
+  }
+  framer_.Clear();
+}

@@ -1,0 +1,34 @@
+#include "ctl/RegisterReader.h"
+
+#include "protocol/Commands.h"
+#include "protocol/ReplyTiming.h"
+#include "protocol/ReplyValue.h"
+
+namespace {
+
+// The longest the window waits for a reply: two ticks of its 100 ms timer.
+const std::chrono::milliseconds ReplyWait(200);
+
+}  // namespace
+
+void RegisterReader::LetLateReplyPass() {
+  const ConsoleLine::Clock::time_point until = lastReadSentAt_ + LateReplyLimit;
+  while (line_.NextLine(until)) {
+  }
+  replyMayBeLate_ = false;
+}
+
+std::optional<int> RegisterReader::Read(int address) {
+  if (replyMayBeLate_) LetLateReplyPass();
+  line_.DropReceived();
+  lastReadSentAt_ = ConsoleLine::Clock::now();
+  if (!line_.Send(ReadRegisterCommand(address))) return std::nullopt;
+  std::optional<std::string> reply = line_.NextLine(lastReadSentAt_ + ReplyWait);
+  if (!reply) {
+    replyMayBeLate_ = true;
+    return std::nullopt;
+  }
+  int value = ReplyValue(reply->c_str());
+  if (value == NoReply) return std::nullopt;
+  return value;
+}

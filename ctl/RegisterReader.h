@@ -1,0 +1,25 @@
+// Register reads by the window's rules: lines waiting before a read are not
+// its reply; a read without a reply, or with a reply that carries no value,
+// has no value; and after a read without a reply its reply may still come,
+// so the next read first waits until 600 ms after the missed command and
+// drops everything that arrives meanwhile.
+#pragma once
+
+#include <optional>
+
+#include "ctl/ConsoleLine.h"
+
+class RegisterReader {
+ public:
+  explicit RegisterReader(ConsoleLine& line) : line_(line) {}
+
+  // The register's value, 0 to 65535, or nothing.
+  std::optional<int> Read(int address);
+
+ private:
+  void LetLateReplyPass();
+
+  ConsoleLine& line_;
+  bool replyMayBeLate_ = false;
+  ConsoleLine::Clock::time_point lastReadSentAt_;
+};

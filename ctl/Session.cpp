@@ -1,0 +1,23 @@
+#include "ctl/Session.h"
+
+#include <cstdio>
+
+#include "ctl/ExitCodes.h"
+#include "ctl/Printable.h"
+
+int Complain(int exitCode, const std::string& message) {
+  std::fprintf(stderr, "brennick-ctl: %s\n", message.c_str());
+  return exitCode;
+}
+
+std::unique_ptr<ConsoleLine> OpenLine(const Invocation& invocation) {
+  std::string error;
+  std::unique_ptr<ConsoleLine> line = ConsoleLine::Open(invocation.port, &error);
+  if (!line) Complain(ExitPort, Printable(error));
+  return line;
+}
+
+bool Print(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return std::fflush(stdout) == 0;
+}

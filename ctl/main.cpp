@@ -1,0 +1,35 @@
+// brennick-ctl: the mixing console from a shell.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ctl/Arguments.h"
+#include "ctl/Commands.h"
+#include "ctl/ExitCodes.h"
+#include "ctl/Session.h"
+#include "ctl/StopSignals.h"
+
+int main(int argc, char** argv) {
+  Invocation invocation;
+  std::string error;
+  switch (ParseArguments(std::vector<std::string>(argv + 1, argv + argc), &invocation, &error)) {
+    case ArgumentsResult::Help:
+      std::fputs(Usage, stdout);
+      return ExitDone;
+    case ArgumentsResult::Refused:
+      Complain(ExitUsage, error);
+      std::fputs(Usage, stderr);
+      return ExitUsage;
+    case ArgumentsResult::Run:
+      break;
+  }
+  CatchStopSignals();
+  const std::string& command = invocation.command;
+  if (command == "show") return RunShow(invocation);
+  if (command == "backup") return RunBackup(invocation);
+  if (command == "set") return RunSet(invocation);
+  if (command == "restore") return RunRestore(invocation);
+  if (command == "fader") return RunFader(invocation);
+  if (command == "send") return RunSend(invocation);
+  return RunMonitor(invocation);
+}
