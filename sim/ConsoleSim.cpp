@@ -310,6 +310,8 @@ void ConsoleSim::HandleFrame(const Frame& frame) {
     VanishNow();
     return;
   }
+  const auto& ignored = options_.misbehaviour.ignored_mnemonics;
+  if (std::find(ignored.begin(), ignored.end(), frame.text.substr(0, 2)) != ignored.end()) return;
   Execute(*command);
 }
 

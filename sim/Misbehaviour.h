@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -40,6 +41,10 @@ struct Misbehaviour {
   FloodKind flood = FloodKind::kNone;
   int flood_bytes_per_second = 0;       // 0: as fast as the line takes them
   std::size_t flood_total_bytes = 1 << 20;
+
+  // Commands with these mnemonics ("AB", "MC") are logged but not carried
+  // out, as by a console that keeps its setting.
+  std::vector<std::string> ignored_mnemonics;
 
   int vanish_after_commands = 0;  // 0: never; the Nth command is logged, not served
   int vanish_after_ms = 0;        // 0: never

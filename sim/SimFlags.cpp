@@ -35,6 +35,7 @@ const char kUsage[] =
     "  --flood KIND               lines, bytes or noise\n"
     "  --flood-rate BYTES         flood bytes per second (default 0: as fast as possible)\n"
     "  --flood-total BYTES        stop the flood after this many bytes (default 1048576)\n"
+    "  --ignore MNEMONIC          log commands such as AB or MC but do not carry them out\n"
     "  --vanish-after-commands N  drop off the line when the Nth command arrives\n"
     "  --vanish-after-ms MS       drop off the line this long after the start\n"
     "  --return-after MS          after dropping off, come back this much later\n"
@@ -167,6 +168,9 @@ bool ApplyValueFlag(const std::string& flag, const std::string& value, SimOption
     const auto total = Number(value, 0, 1LL << 40);
     if (!total) return false;
     misbehaviour.flood_total_bytes = static_cast<std::size_t>(*total);
+  } else if (flag == "--ignore") {
+    if (value.size() != 2) return false;
+    misbehaviour.ignored_mnemonics.push_back(value);
   } else if (flag == "--vanish-after-commands") {
     const auto commands = count(1);
     if (!commands) return false;

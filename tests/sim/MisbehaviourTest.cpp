@@ -28,6 +28,16 @@ TEST_F(SimOnLine, ASilentConsoleAnswersNoRead) {
   EXPECT_EQ(peer_->Read(0x330), "1111\r");
 }
 
+TEST_F(SimOnLine, AnIgnoredCommandIsLoggedButChangesNothing) {
+  StartSim();
+  SetMisbehaviour([](Misbehaviour& m) { m.ignored_mnemonics = {"AB"}; });
+  ASSERT_TRUE(peer_->Write("AB 03A!MC 1-!"));
+  EXPECT_EQ(sim_->WaitForCommand(kLimit), "AB 03A!");
+  EXPECT_EQ(sim_->WaitForCommand(kLimit), "MC 1-!");
+  EXPECT_EQ(peer_->Read(0x326), "0104\r") << "channel 3 kept its digital input";
+  EXPECT_EQ(peer_->Read(0x33B), "0000\r") << "other commands are carried out";
+}
+
 TEST_F(SimOnLine, ALateConsoleAnswersAfterItsDelayAndInOrder) {
   StartSim();
   SetMisbehaviour([](Misbehaviour& m) { m.reply_delay_ms = 200; });

@@ -82,6 +82,11 @@ TEST(SimFlags, EachFlagSetsItsOption) {
          return o.misbehaviour.vanish_after_commands == 7 && o.misbehaviour.return_after_ms == 0;
        },
        "vanish after commands"},
+      {{"--ignore", "AB", "--ignore", "WM"},
+       [](auto& o) {
+         return o.misbehaviour.ignored_mnemonics == std::vector<std::string>{"AB", "WM"};
+       },
+       "ignore"},
       {{"--vanish-after-ms", "1500"},
        [](auto& o) { return o.misbehaviour.vanish_after_ms == 1500; }, "vanish after ms"},
   };
@@ -98,7 +103,7 @@ TEST(SimFlags, RefusesBadFlagsAndValues) {
       {"--bogus", "1"}, {"stray"},          {"--link"},
       {"--delay", "-5"}, {"--delay", "soon"}, {"--answer-every", "0"},
       {"--reply", "loud"}, {"--faders", "dance"}, {"--flood", "water"},
-      {"--set", "0x348"}, {"--script", "1,,2"}, {"--init", "/nonexistent/init.txt"},
+      {"--set", "0x348"}, {"--script", "1,,2"}, {"--ignore", "ABC"}, {"--init", "/nonexistent/init.txt"},
   };
   for (const auto& args : bad) {
     SimOptions options;
