@@ -17,8 +17,7 @@ const DWORD WriteLimitMs = 2000;
 const int DropReadLimit = 64;
 
 std::string OpenFailure(const std::string& port) {
-  std::string device = win32::DevicePathForPort(port.c_str());
-  std::string where = device.empty() || device == port ? port : port + " (" + device + ")";
+  const std::string where = PortWithDevice(port);
   switch (GetLastError()) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND: return where + ": no such device";
@@ -53,6 +52,11 @@ bool SetLineSettings(HANDLE port) {
 }
 
 }  // namespace
+
+std::string PortWithDevice(const std::string& port) {
+  const std::string device = win32::DevicePathForPort(port.c_str());
+  return device.empty() || device == port ? port : port + " (" + device + ")";
+}
 
 std::unique_ptr<ConsoleLine> ConsoleLine::Open(const std::string& port, std::string* error) {
   HANDLE handle = CreateFileA(port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,

@@ -12,6 +12,10 @@
 #include "ctl/LineFramer.h"
 #include "platform/win32/win32.h"
 
+// The port and the device behind it: "COM1 (/dev/ttyUSB0)"; a device path
+// names itself.
+std::string PortWithDevice(const std::string& port);
+
 class ConsoleLine {
  public:
   using Clock = std::chrono::steady_clock;

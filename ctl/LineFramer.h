@@ -9,7 +9,7 @@
 
 class LineFramer {
  public:
-  static const size_t LongestLine = 1023;
+  static constexpr size_t LongestLine = 1023;
 
   void Add(const char* bytes, size_t count);
   bool HasLine() const { return !lines_.empty(); }

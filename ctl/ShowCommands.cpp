@@ -63,7 +63,7 @@ int RunBackup(const Invocation& invocation) {
   int exitCode = ExitDone;
   std::optional<SettingValues> values = ReadAll(invocation, &exitCode);
   if (!values) return exitCode;
-  const std::string comment = "brennick-ctl backup of " + Printable(invocation.port) + " at " +
+  const std::string comment = "brennick-ctl backup of " + Printable(PortWithDevice(invocation.port)) + " at " +
                               TimeStamp(std::chrono::system_clock::now());
   const std::string& path = invocation.operands[0];
   if (!SaveText(path, FormatSettingFile(*values, comment)))

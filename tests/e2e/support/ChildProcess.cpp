@@ -65,7 +65,11 @@ bool ChildProcess::Start(const ChildOptions& options) {
   const std::string output = options.output_file.empty() ? "/dev/null" : options.output_file;
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  if (options.error_file.empty())
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, options.error_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (options.pass_fd >= 0)
     posix_spawn_file_actions_adddup2(&actions, options.pass_fd, options.pass_fd_as);
   if (!options.working_directory.empty())

@@ -18,6 +18,7 @@ struct ChildOptions {
   std::map<std::string, std::string> environment;
   std::string working_directory;  // empty: the test's own
   std::string output_file;        // standard output and error; empty: /dev/null
+  std::string error_file;         // standard error apart; empty: with the output
   // A descriptor of the test's that the child gets as `pass_fd_as`.
   int pass_fd = -1;
   int pass_fd_as = -1;

@@ -1,0 +1,49 @@
+// The command line: where options may stand and what each command takes.
+#include <gtest/gtest.h>
+
+#include "ctl/Arguments.h"
+
+namespace {
+
+ArgumentsResult Parse(const std::vector<std::string>& arguments, Invocation* invocation) {
+  std::string error;
+  return ParseArguments(arguments, invocation, &error);
+}
+
+}  // namespace
+
+TEST(ArgumentsTest, GlobalAndCommandOptions) {
+  Invocation fader;
+  ASSERT_EQ(Parse({"--port", "/dev/ttyUSB0", "--json", "fader", "10", "--watch"}, &fader),
+            ArgumentsResult::Run);
+  EXPECT_EQ(fader.port, "/dev/ttyUSB0");
+  EXPECT_TRUE(fader.json);
+  EXPECT_EQ(fader.fader, 10);
+  EXPECT_TRUE(fader.watch);
+
+  Invocation send;
+  ASSERT_EQ(Parse({"send", "--wait", "0", "--", "-RM 0330!"}, &send), ArgumentsResult::Run);
+  EXPECT_EQ(send.port, "COM1");
+  EXPECT_EQ(send.waitMs, 0);
+  EXPECT_EQ(send.operands, (std::vector<std::string>{"-RM 0330!"}));
+
+  Invocation backup;
+  ASSERT_EQ(Parse({"backup", "-"}, &backup), ArgumentsResult::Run);
+  EXPECT_EQ(backup.operands, (std::vector<std::string>{"-"}));
+
+  Invocation help;
+  EXPECT_EQ(Parse({"show", "--help"}, &help), ArgumentsResult::Help);
+}
+
+TEST(ArgumentsTest, RefusesWhatNoCommandTakes) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"monitor", "--log"}, {"monitor", "--log", ""}, {"--port", "", "show"},
+      {"fader", "99", "1"}, {"backup"},               {"send", "x", "--wait", "600001"},
+      {"set", "--watch", "ch1=mic"},                  {"--json", "backup", "-"},
+  };
+  for (const auto& arguments : refused) {
+    Invocation invocation;
+    EXPECT_EQ(Parse(arguments, &invocation), ArgumentsResult::Refused)
+        << ::testing::PrintToString(arguments);
+  }
+}

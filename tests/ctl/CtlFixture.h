@@ -1,0 +1,62 @@
+// brennick-ctl run as a shell runs it, with stand-in consoles on
+// pseudo-terminals as COM1 and COM2; COM3 and COM4 lead nowhere.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/ConsoleSim.h"
+#include "tests/e2e/support/ChildProcess.h"
+
+struct CtlResult {
+  bool finished = false;  // false: it ran out of time and was killed
+  int code = -1;
+  std::string out, err;
+};
+
+class CtlTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the console of COM1 (index 0) or COM2 (index 1), with these
+  // registers set on top of its start state.
+  sim::ConsoleSim& StartConsole(int index, const std::vector<sim::RegisterSetting>& registers = {},
+                                const sim::Misbehaviour& misbehaviour = {},
+                                const sim::FaderMotionOptions& faders = {});
+  sim::ConsoleSim& Console(int index) { return *consoles_[index]; }
+
+  // Runs brennick-ctl to its end.
+  CtlResult Run(const std::vector<std::string>& arguments,
+                std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Starts brennick-ctl and leaves it running; its output goes to
+  // Output(name) and Errors(name).
+  void Start(ChildProcess* child, const std::vector<std::string>& arguments,
+             const std::string& name);
+  // What the run of that name printed; "ctl" for Run().
+  std::string Output(const std::string& name = "ctl") const;
+  std::string Errors(const std::string& name = "ctl") const;
+
+  // The commands the console has logged since the last call.
+  std::vector<std::string> NewCommands(int index);
+  // The value of each setting register and the in-hand register.
+  std::map<int, int> SettingRegisters(int index);
+
+  std::string Folder() const { return folder_; }
+  std::string WriteFile(const std::string& name, const std::string& text) const;
+
+ private:
+  ChildOptions Options(const std::vector<std::string>& arguments, const std::string& name) const;
+
+  std::unique_ptr<sim::ConsoleSim> consoles_[2];
+  size_t seen_[2] = {0, 0};
+  std::string folder_;
+};
+
+// The lines of a text.
+std::vector<std::string> Lines(const std::string& text);
