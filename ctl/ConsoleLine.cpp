@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win32/open_failure.h"
 #include "platform/win32/port_map.h"
 
 namespace {
@@ -16,14 +17,14 @@ const DWORD WriteLimitMs = 2000;
 // How much a drop may read before it gives up on a line that never stops.
 const int DropReadLimit = 64;
 
+// The platform's own line names the device and the cause: "/dev/ttyUSB0:
+// held by another program". A COM port is named in front of its device.
 std::string OpenFailure(const std::string& port) {
-  const std::string where = PortWithDevice(port);
-  switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return where + ": no such device";
-    case ERROR_ACCESS_DENIED: return where + ": in use by another program, or no permission";
-    default: return where + ": cannot be opened (error " + std::to_string(GetLastError()) + ")";
-  }
+  const std::string detail = win32::LastOpenFailureDetail();
+  if (detail.empty())
+    return PortWithDevice(port) + ": cannot be opened (error " + std::to_string(GetLastError()) + ")";
+  if (detail.compare(0, port.size() + 1, port + ":") == 0) return detail;
+  return port + ": " + detail;
 }
 
 // Read timeouts for one read: return as soon as any byte is there, or after
