@@ -66,6 +66,17 @@ void CtlTest::Start(ChildProcess* child, const std::vector<std::string>& argumen
   ASSERT_TRUE(child->Start(Options(arguments, name)));
 }
 
+bool CtlTest::StartMonitor(ChildProcess* child, const std::string& name) {
+  if (!child->Start(Options({"monitor"}, name))) return false;
+  // Lines sent before it opened the port may go unread, so keep sending.
+  return WaitFor(
+      [&] {
+        consoles_[0]->SendLine("HERE");
+        return Output(name).find("HERE") != std::string::npos;
+      },
+      std::chrono::seconds(10));
+}
+
 std::string CtlTest::Output(const std::string& name) const {
   return ReadWholeFile(folder_ + "/" + name + ".out");
 }

@@ -38,6 +38,9 @@ class CtlTest : public ::testing::Test {
   // Output(name) and Errors(name).
   void Start(ChildProcess* child, const std::vector<std::string>& arguments,
              const std::string& name);
+  // Starts `monitor` on COM1 and waits until it has the port open, which it
+  // shows by printing a line the console sends.
+  bool StartMonitor(ChildProcess* child, const std::string& name);
   // What the run of that name printed; "ctl" for Run().
   std::string Output(const std::string& name = "ctl") const;
   std::string Errors(const std::string& name = "ctl") const;

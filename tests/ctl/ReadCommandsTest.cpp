@@ -153,14 +153,7 @@ TEST_F(CtlTest, APortThatCannotBeOpenedEndsWithTwoAndSaysWhy) {
 
   // Another program holds COM1: a monitor started first.
   ChildProcess holder;
-  Start(&holder, {"monitor"}, "holder");
-  // It holds the port once it shows a line; until then lines may go unread.
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        Console(0).SendLine("HELD");
-        return Output("holder").find("HELD") != std::string::npos;
-      },
-      std::chrono::seconds(10)));
+  ASSERT_TRUE(StartMonitor(&holder, "holder"));
   CtlResult held = Run({"show"});
   EXPECT_EQ(held.code, 2);
   EXPECT_NE(held.err.find(Console(0).SlavePath()), std::string::npos) << held.err;

@@ -92,13 +92,7 @@ TEST_F(CtlTest, MonitorRefusesALogThatIsNoRegularFile) {
 TEST_F(CtlTest, WatchingEndsWithTwoWhenTheConsoleGoesAway) {
   StartConsole(0);
   ChildProcess monitor;
-  Start(&monitor, {"monitor"}, "monitor");
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        Console(0).SendLine("HERE");
-        return Output("monitor").find("HERE") != std::string::npos;
-      },
-      10s));
+  ASSERT_TRUE(StartMonitor(&monitor, "monitor"));
   Console(0).Vanish();
   std::optional<ExitStatus> status = monitor.WaitForExit(10s);
   ASSERT_TRUE(status);
