@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "console/CommandChannel.h"
 #include "serial/AsyncRxThread.h"
 #include "serial/Link.h"
 #include "tests/support/TestPorts.h"
@@ -42,4 +43,25 @@ bool SideBySide::Open(const char* bench) {
     return false;
   }
   return true;
+}
+
+Pairs TimeRegisterReads(RawPtyReader& reference, unsigned address, int expected, int pairs) {
+  // Both sides warm up first: the first reads pay for pages and caches.
+  for (int i = 0; i < 10; ++i) {
+    ReadRegister(address);
+    reference.ReadRegister(address);
+  }
+  Pairs reads;
+  for (int i = 0; i < pairs; ++i) {
+    int program_value = 0;
+    int reference_value = 0;
+    double program = MillisecondsOf([&] { program_value = ReadRegister(address); });
+    double ref = MillisecondsOf([&] { reference_value = reference.ReadRegister(address); });
+    if (program_value != expected || reference_value != expected) {
+      ++reads.failures;
+      continue;
+    }
+    reads.Add(program, ref);
+  }
+  return reads;
 }

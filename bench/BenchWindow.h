@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/PairedTiming.h"
 #include "bench/RawPtyReader.h"
 #include "sim/ConsoleSim.h"
 #include "window/MainWindow.h"
@@ -48,3 +49,8 @@ class SideBySide {
   std::unique_ptr<BenchWindow> window_;
   std::unique_ptr<RawPtyReader> reference_;
 };
+
+// Reads the register through the program (ReadRegister on the open link) and
+// through the reference reader in turns, after a warm-up; a pair in which
+// either side did not read `expected` counts as a failure.
+Pairs TimeRegisterReads(RawPtyReader& reference, unsigned address, int expected, int pairs);

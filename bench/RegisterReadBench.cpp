@@ -17,7 +17,6 @@
 #include "bench/Figures.h"
 #include "bench/PairedTiming.h"
 #include "bench/RawPtyReader.h"
-#include "console/CommandChannel.h"
 #include "sim/ConsoleSim.h"
 
 namespace {
@@ -49,25 +48,9 @@ int main(int argc, char** argv) {
   BenchWindow& window = line.Window();
   RawPtyReader& reference = line.Reference();
 
-  // Both sides warm up first: the first reads pay for pages and caches.
-  for (int i = 0; i < 10; ++i) {
-    ReadRegister(InHandRegister);
-    reference.ReadRegister(InHandRegister);
-  }
-
-  Pairs reads;
-  for (int i = 0; i < read_pairs; ++i) {
-    int program_value = 0;
-    int reference_value = 0;
-    double program = MillisecondsOf([&] { program_value = ReadRegister(InHandRegister); });
-    double ref = MillisecondsOf([&] { reference_value = reference.ReadRegister(InHandRegister); });
-    if (program_value != InHandAtStart || reference_value != InHandAtStart) {
-      ++reads.failures;
-      continue;
-    }
-    reads.Add(program, ref);
-  }
-  ReportPairs("Register read round trip (ReadRegister, in-process)", "raw poll reader", reads, RatioTarget);
+  Pairs reads = TimeRegisterReads(reference, InHandRegister, InHandAtStart, read_pairs);
+  ReportPairs("Register read round trip (ReadRegister, in-process)", "raw poll reader", reads,
+              RatioTarget);
 
   Pairs refreshes;
   window.Form()->Memo1->Clear();

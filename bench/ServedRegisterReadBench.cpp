@@ -13,7 +13,6 @@
 #include "bench/Figures.h"
 #include "bench/PairedTiming.h"
 #include "bench/RawPtyReader.h"
-#include "console/CommandChannel.h"
 #include "sim/ConsoleSim.h"
 #include "tests/support/Ser2Net.h"
 
@@ -25,27 +24,6 @@ const double RatioTarget = 1.2;
 
 // The lines that ser2net serves, in this order.
 enum Line { RawProgram, TelnetProgram, Reference, LineCount };
-
-Pairs TimeReads(RawPtyReader& reference, int pairs_wanted) {
-  // Both sides warm up first: the first reads pay for pages and caches.
-  for (int i = 0; i < 10; ++i) {
-    ReadRegister(InHandRegister);
-    reference.ReadRegister(InHandRegister);
-  }
-  Pairs reads;
-  for (int i = 0; i < pairs_wanted; ++i) {
-    int program_value = 0;
-    int reference_value = 0;
-    double program = MillisecondsOf([&] { program_value = ReadRegister(InHandRegister); });
-    double ref = MillisecondsOf([&] { reference_value = reference.ReadRegister(InHandRegister); });
-    if (program_value != InHandAtStart || reference_value != InHandAtStart) {
-      ++reads.failures;
-      continue;
-    }
-    reads.Add(program, ref);
-  }
-  return reads;
-}
 
 }  // namespace
 
@@ -88,7 +66,8 @@ int main(int argc, char** argv) {
                    server.PortName(side.line).c_str());
       return 1;
     }
-    ReportPairs(side.name, "raw socket reader", TimeReads(reference, read_pairs), RatioTarget);
+    Pairs reads = TimeRegisterReads(reference, InHandRegister, InHandAtStart, read_pairs);
+    ReportPairs(side.name, "raw socket reader", reads, RatioTarget);
   }
   server.Stop();
   return 0;

@@ -67,7 +67,9 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD
   std::shared_ptr<win32::ComPort> port;
   if (error == ERROR_SUCCESS) {
     error = win32::ComPort::Start(std::move(device), &port);
-    if (error != ERROR_SUCCESS) win32::RecordOpenFailure(device_path, "no resources left to serve it");
+    if (error != ERROR_SUCCESS) {
+      win32::RecordOpenFailure(device_path, "no resources left to serve it");
+    }
   }
   if (error != ERROR_SUCCESS) {
     SetLastError(error);

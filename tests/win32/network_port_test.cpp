@@ -87,11 +87,25 @@ class NetworkPortTest : public ::testing::TestWithParam<bool> {
   }
   void TearDown() override {
     if (port_ != INVALID_HANDLE_VALUE) CloseHandle(port_);
+    if (event_ != 0) CloseHandle(event_);
+  }
+
+  // Starts a read that waits, as the receive thread's read waits for the
+  // console.
+  void StartWaitingRead() {
+    event_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    overlapped_.hEvent = event_;
+    DWORD got = 0;
+    ASSERT_FALSE(ReadFile(port_, buffer_, sizeof buffer_, &got, &overlapped_));
+    ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
   }
 
   FarEnd line_;
   std::unique_ptr<test_peer::Ser2Net> server_;
   HANDLE port_ = INVALID_HANDLE_VALUE;
+  HANDLE event_ = 0;
+  OVERLAPPED overlapped_ = {};
+  char buffer_[64];
 };
 
 TEST_P(NetworkPortTest, CommandAndReplyPassUnchanged) {
@@ -110,39 +124,27 @@ TEST_P(NetworkPortTest, EveryByteValuePassesBothWays) {
 }
 
 TEST_P(NetworkPortTest, ServerGoneFailsThePendingReadAndEveryLaterRequest) {
-  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  OVERLAPPED overlapped = {};
-  overlapped.hEvent = event;
-  char buffer[64];
-  DWORD got = 0;
-  ASSERT_FALSE(ReadFile(port_, buffer, sizeof buffer, &got, &overlapped));
-  ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
+  ASSERT_NO_FATAL_FAILURE(StartWaitingRead());
   server_->Stop();
-  ASSERT_EQ(WaitForSingleObject(event, kHangLimitMs), WAIT_OBJECT_0);
-  EXPECT_FALSE(GetOverlappedResult(port_, &overlapped, &got, FALSE));
+  ASSERT_EQ(WaitForSingleObject(event_, kHangLimitMs), WAIT_OBJECT_0);
+  DWORD got = 0;
+  EXPECT_FALSE(GetOverlappedResult(port_, &overlapped_, &got, FALSE));
   EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
-  EXPECT_FALSE(ReadFile(port_, buffer, sizeof buffer, &got, &overlapped));
+  EXPECT_FALSE(ReadFile(port_, buffer_, sizeof buffer_, &got, &overlapped_));
   EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
-  EXPECT_FALSE(WriteFile(port_, "RM 0001!", 8, &got, &overlapped));
+  EXPECT_FALSE(WriteFile(port_, "RM 0001!", 8, &got, &overlapped_));
   EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
-  CloseHandle(event);
 }
 
 TEST_P(NetworkPortTest, CancelEndsAPendingRead) {
-  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  OVERLAPPED overlapped = {};
-  overlapped.hEvent = event;
-  char buffer[64];
+  ASSERT_NO_FATAL_FAILURE(StartWaitingRead());
+  EXPECT_TRUE(CancelIoEx(port_, &overlapped_));
   DWORD got = 0;
-  ASSERT_FALSE(ReadFile(port_, buffer, sizeof buffer, &got, &overlapped));
-  ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
-  EXPECT_TRUE(CancelIoEx(port_, &overlapped));
-  EXPECT_FALSE(GetOverlappedResult(port_, &overlapped, &got, TRUE));
+  EXPECT_FALSE(GetOverlappedResult(port_, &overlapped_, &got, TRUE));
   EXPECT_EQ(GetLastError(), ERROR_OPERATION_ABORTED);
   // The port goes on working.
   ASSERT_TRUE(line_.Send("0001\r"));
   EXPECT_EQ(ReadBytes(port_, 5), "0001\r");
-  CloseHandle(event);
 }
 
 INSTANTIATE_TEST_SUITE_P(RawAndTelnet, NetworkPortTest, ::testing::Values(false, true),
