@@ -17,13 +17,19 @@ const DWORD WriteLimitMs = 2000;
 // How much a drop may read before it gives up on a line that never stops.
 const int DropReadLimit = 64;
 
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
 // The platform's own line names the device and the cause: "/dev/ttyUSB0:
-// held by another program". A COM port is named in front of its device.
+// held by another program", "studio3:4001: connection refused" for a network
+// port. A COM port is named in front of its device.
 std::string OpenFailure(const std::string& port) {
   const std::string detail = win32::LastOpenFailureDetail();
   if (detail.empty())
     return PortWithDevice(port) + ": cannot be opened (error " + std::to_string(GetLastError()) + ")";
-  if (detail.compare(0, port.size() + 1, port + ":") == 0) return detail;
+  if (StartsWith(detail, port + ":") || StartsWith(detail, win32::ShortDeviceName(port) + ":"))
+    return detail;
   return port + ": " + detail;
 }
 
