@@ -49,6 +49,9 @@ class ComPort : public KernelObject {
   // Completes the outstanding requests of overlapped (all of them when null)
   // with ERROR_OPERATION_ABORTED before it returns.
   BOOL Cancel(const OVERLAPPED* overlapped);
+  // PurgeComm with PURGE_RXABORT and PURGE_RXCLEAR: both happen under the
+  // lock, so no byte can slip between the aborted reads and the next one.
+  BOOL Purge(DWORD flags);
 
  private:
   using Queue = std::deque<std::unique_ptr<IoRequest>>;

@@ -68,3 +68,10 @@ BOOL CancelIoEx(HANDLE hFile, LPOVERLAPPED lpOverlapped) {
   if (!port) return FailWith(ERROR_INVALID_HANDLE);
   return port->Cancel(lpOverlapped);
 }
+
+BOOL PurgeComm(HANDLE hFile, DWORD dwFlags) {
+  std::shared_ptr<ComPort> port = FindHandleOf<ComPort>(hFile);
+  if (!port) return FailWith(ERROR_INVALID_HANDLE);
+  if ((dwFlags & ~(PURGE_RXABORT | PURGE_RXCLEAR)) != 0) return FailWith(ERROR_INVALID_PARAMETER);
+  return port->Purge(dwFlags);
+}

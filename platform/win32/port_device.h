@@ -31,6 +31,14 @@ class PortDevice {
   virtual DWORD Write(const BYTE* data, DWORD length, DWORD* put) = 0;
   // Sends on what the device holds back of its own; nothing for a terminal.
   virtual DWORD Flush() { return ERROR_SUCCESS; }
+  // Drops what has arrived and not been read. A failure is left for the next
+  // read to find.
+  virtual void DiscardInput() {
+    BYTE dropped[1024];
+    DWORD got = 0;
+    while (Read(dropped, sizeof dropped, &got) == ERROR_SUCCESS && got > 0) {
+    }
+  }
 
   virtual DWORD GetState(DCB* dcb) = 0;
   virtual DWORD SetState(const DCB& dcb) = 0;

@@ -111,6 +111,17 @@ BOOL ComPort::Cancel(const OVERLAPPED* overlapped) {
   return TRUE;
 }
 
+BOOL ComPort::Purge(DWORD flags) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (closing_) return FailWith(ERROR_INVALID_HANDLE);
+  if (flags & PURGE_RXABORT) {
+    while (!reads_.empty()) CompleteLocked(&reads_, reads_.begin(), ERROR_OPERATION_ABORTED);
+  }
+  if ((flags & PURGE_RXCLEAR) && gone_error_ == ERROR_SUCCESS) device_->DiscardInput();
+  Wake();
+  return TRUE;
+}
+
 void ComPort::PumpLocked(Clock::time_point now) {
   if (gone_error_ == ERROR_SUCCESS) FailLocked(device_->Flush());
   ServeReadsLocked(now);

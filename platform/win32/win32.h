@@ -175,4 +175,11 @@ BOOL GetOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped,
                          LPDWORD lpNumberOfBytesTransferred, BOOL bWait);
 BOOL CancelIoEx(HANDLE hFile, LPOVERLAPPED lpOverlapped);
 
+// PurgeComm flags. Only the receive side is provided: PURGE_RXABORT ends
+// every outstanding read with ERROR_OPERATION_ABORTED (its buffer keeps the
+// bytes it took), PURGE_RXCLEAR drops what the device holds unread.
+const DWORD PURGE_RXABORT = 0x0002;
+const DWORD PURGE_RXCLEAR = 0x0008;
+BOOL PurgeComm(HANDLE hFile, DWORD dwFlags);
+
 void Sleep(DWORD dwMilliseconds);

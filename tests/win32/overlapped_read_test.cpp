@@ -163,8 +163,39 @@ TEST_F(OverlappedReadTest, CancelWithNothingOutstandingFindsNothing) {
   EXPECT_TRUE(CancelIoEx(port_, &overlapped_));
 }
 
-// A thread waiting for its read as the receive thread does, and the three
-// things that wake it.
+// The receive side starts afresh: the read in progress ends aborted with the
+// bytes it took so far, what the device held unread is gone, and the next
+// read gets only what comes after.
+TEST_F(OverlappedReadTest, PurgeAbortsTheReadAndDropsWhatWasHeld) {
+  SetReadInterval(5000);  // longer than any stall of a busy machine
+  StartPendingRead(1024);
+  ASSERT_TRUE(line_.Send("0B"));
+  Sleep(50);  // taken by the read, which waits for the gap
+  EXPECT_TRUE(PurgeComm(port_, PURGE_RXABORT));
+  DWORD count = 0;
+  EXPECT_FALSE(GetOverlappedResult(port_, &overlapped_, &count, TRUE));
+  EXPECT_EQ(GetLastError(), ERROR_OPERATION_ABORTED);
+  EXPECT_EQ(std::string(buffer_.data(), count), "0B");
+
+  // Nothing outstanding: bytes wait in the device until the purge drops them.
+  ASSERT_TRUE(line_.Send("stale"));
+  Sleep(50);
+  EXPECT_TRUE(PurgeComm(port_, PURGE_RXCLEAR));
+  SetReadInterval(kJoiningInterval);
+  StartPendingRead(1024);
+  ASSERT_TRUE(line_.Send("1A2F\r"));
+  EXPECT_EQ(CompletedRead(), "1A2F\r");
+}
+
+TEST_F(OverlappedReadTest, PurgeRefusesFlagsItDoesNotProvide) {
+  EXPECT_FALSE(PurgeComm(port_, 0x0001));  // the send side
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(PurgeComm(INVALID_HANDLE_VALUE, PURGE_RXCLEAR));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// A thread waiting for its read as the receive thread does, and the things
+// that wake it.
 struct Waker {
   const char* what;
   void (*wake)(HANDLE port, OVERLAPPED* overlapped);
@@ -210,6 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Waker{"CancelIoEx",
               [](HANDLE port, OVERLAPPED* o) { EXPECT_TRUE(CancelIoEx(port, o)); },
+              ExpectAborted},
+        Waker{"PurgeComm",
+              [](HANDLE port, OVERLAPPED*) {
+                EXPECT_TRUE(PurgeComm(port, PURGE_RXABORT | PURGE_RXCLEAR));
+              },
               ExpectAborted},
         // Closing the port ends the read; the handle is gone, its record
         // keeps the status.
