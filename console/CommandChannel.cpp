@@ -72,8 +72,9 @@ int ReadRegister(int address) {
   ReplyTicks = 2;
   if (WindowClosing()) return NoReply;
   if (ReplyMayBeLate) AwaitLateReply();
+  // The reply is the first line that begins after the command goes out.
+  if (MainWindow()->RxThread != nullptr) MainWindow()->RxThread->PurgeReceived();
   DiscardWaitingLines();
-  if (MainWindow()->RxThread != nullptr) MainWindow()->RxThread->DiscardPartialLine();
   LastReadSentAt = std::chrono::steady_clock::now();
   SendCommand("%s", ReadRegisterCommand(address).c_str());
   ReplyMayBeLate = !MainWindow()->WaitForReply();

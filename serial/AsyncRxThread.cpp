@@ -20,10 +20,13 @@ AsyncRxThread::AsyncRxThread(HANDLE port)
       Port(port),
       WriteSlot(0),
       ReadSlot(0),
+      FrameSlot(0),
       Terminator('\r'),
       Quiet(0),
       FillPos(0),
-      DropPartialLine(false) {
+      PurgeCount(0),
+      ReadPurgeCount(0),
+      LinePurgeCount(0) {
   memset(&Overlapped, 0, sizeof Overlapped);
   Overlapped.hEvent = IoEvent;
   memset(ReadBuffer, 0, sizeof ReadBuffer);
@@ -56,14 +59,18 @@ void AsyncRxThread::TakeLine(char* destination) {
 
 void AsyncRxThread::SetQuiet(bool quiet) { Quiet = quiet ? 1 : 0; }
 
-void AsyncRxThread::DiscardPartialLine() { DropPartialLine.store(true, std::memory_order_release); }
+// The read's bytes in progress go with the abort, to be framed as stale.
+void AsyncRxThread::PurgeReceived() {
+  std::lock_guard<std::mutex> lock(PurgeLock);
+  PurgeComm(Port, PURGE_RXABORT | PURGE_RXCLEAR);
+  ++PurgeCount;
+}
 
 void AsyncRxThread::Execute() {
   FillPos = 0;
   while (!Terminated) {
     memset(ReadBuffer, 0, sizeof ReadBuffer);
-    DWORD count = 0;
-    if (!ReadFile(Port, ReadBuffer, SlotSize, &count, &Overlapped)) {
+    if (!StartRead()) {
       if (GetLastError() != ERROR_IO_PENDING) {
         PauseAfterFailedRead();
         continue;
@@ -72,6 +79,16 @@ void AsyncRxThread::Execute() {
     }
     FrameChunk();
   }
+}
+
+// ReadFile, with the purge count at its start. A read that a purge aborts
+// completes with the bytes it took; they are framed like any others, and
+// their lines are stale.
+bool AsyncRxThread::StartRead() {
+  std::lock_guard<std::mutex> lock(PurgeLock);
+  ReadPurgeCount = PurgeCount;
+  DWORD count = 0;
+  return ReadFile(Port, ReadBuffer, SlotSize, &count, &Overlapped) != FALSE;
 }
 
 // Waits for the outstanding read. False when the thread was stopped: the read
@@ -92,41 +109,56 @@ void AsyncRxThread::PauseAfterFailedRead() {
 }
 
 void AsyncRxThread::FrameChunk() {
-  if (DropPartialLine.exchange(false, std::memory_order_acquire)) FillPos = 0;
+  // Bytes from before a purge never begin a line that ends after it.
+  if (LinePurgeCount != ReadPurgeCount) FillPos = 0;
+  LinePurgeCount = ReadPurgeCount;
   for (int i = 0; i < SlotSize && ReadBuffer[i] != '\0'; ++i) FrameByte(ReadBuffer[i]);
-  // The lines are in the ring already, so the echo also wakes a reader that
-  // waits for one of them.
-  if (EchoPending.empty()) return;
-  Synchronize([this] { EchoLine(); });
+  if (EchoPending.empty() && FrameSlot == WriteSlot.load(std::memory_order_relaxed)) return;
+  // The main thread shows the lines and then stores them, in one call, so a
+  // reader waiting for one of them finds it when the call has run.
+  Synchronize([this] {
+    EchoLine();
+    PublishLines();
+  });
   EchoPending.clear();
 }
 
 void AsyncRxThread::FrameByte(char byte) {
   if (byte == Terminator) {
-    LineSlots[WriteSlot.load(std::memory_order_relaxed)][FillPos] = '\0';
+    LineSlots[FrameSlot][FillPos] = '\0';
     CompleteLine(true);
     return;
   }
   if (byte == '\n') return;
-  LineSlots[WriteSlot.load(std::memory_order_relaxed)][FillPos++] = byte;
+  LineSlots[FrameSlot][FillPos++] = byte;
   if (FillPos == SlotSize - 1) {
     // An overlong line is cut into pieces that are stored but not shown.
-    LineSlots[WriteSlot.load(std::memory_order_relaxed)][FillPos] = '\0';
+    LineSlots[FrameSlot][FillPos] = '\0';
     CompleteLine(false);
   }
 }
 
-// Publishes the line in slot WriteSlot and marks it for the echo. When the
+// Moves past the line in slot FrameSlot and marks it for the echo. When the
 // three other slots still hold untaken lines, the new line is dropped from
-// the ring (it is still echoed):
-// the thread never waits for the main thread, and the lines already waiting
-// keep their order.
+// the ring (it is still echoed): the thread never waits for the main thread,
+// and the lines already waiting keep their order.
 void AsyncRxThread::CompleteLine(bool echo) {
-  int slot = WriteSlot.load(std::memory_order_relaxed);
-  if (echo) EchoPending.emplace_back(LineSlots[slot]);
+  if (echo) EchoPending.emplace_back(LineSlots[FrameSlot]);
   FillPos = 0;
-  if (Next(slot) == ReadSlot.load(std::memory_order_acquire)) return;
-  WriteSlot.store(Next(slot), std::memory_order_release);
+  if (Next(FrameSlot) == ReadSlot.load(std::memory_order_acquire)) return;
+  FrameSlot = Next(FrameSlot);
+}
+
+// Main thread, while the receive thread waits in Synchronize. Lines of a read
+// that started before the last purge came before the command that purged:
+// they answer nothing the program waits for, and are dropped from the ring.
+void AsyncRxThread::PublishLines() {
+  if (ReadPurgeCount != PurgeCount) {
+    FrameSlot = WriteSlot.load(std::memory_order_relaxed);
+    FillPos = 0;
+    return;
+  }
+  WriteSlot.store(FrameSlot, std::memory_order_release);
 }
 
 void AsyncRxThread::EchoLine() {

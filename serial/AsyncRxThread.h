@@ -4,9 +4,14 @@
 // memo unless it is quiet: once per read, all the lines that read completed,
 // so a fast stream of short lines costs one call to the main thread per read
 // and not one per line.
+//
+// A read's lines reach the ring in that same call on the main thread, right
+// after their echo: the main thread can take a line only once it is in the
+// memo, so whatever the program reports about it comes below it there.
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,19 +34,23 @@ class AsyncRxThread : public TThread {
   // SlotSize bytes) and frees its slot. Only after LineReady() answered true.
   void TakeLine(char* destination);
   void SetQuiet(bool quiet);
-  // Forgets the line under construction before the next chunk is framed:
-  // bytes that came without a carriage return before a command was sent are
-  // no part of its reply.
-  void DiscardPartialLine();
+  // Starts the receive side afresh, just before a command that wants a reply
+  // goes out: nothing received before this call becomes part of a line that
+  // the ring holds after it. The read in progress is aborted and what the
+  // port holds unread is dropped (PurgeComm); the lines already received are
+  // still shown, and the line under construction is dropped.
+  void PurgeReceived();
 
  protected:
   void Execute() override;
 
  private:
+  bool StartRead();
   void FrameChunk();
   void FrameByte(char byte);
   void CompleteLine(bool echo);
   void EchoLine();
+  void PublishLines();
   bool WaitForRead();
   void PauseAfterFailedRead();
 
@@ -50,15 +59,27 @@ class AsyncRxThread : public TThread {
   OVERLAPPED Overlapped;
   char ReadBuffer[SlotSize];
   char LineSlots[SlotCount][SlotSize];
-  // The receive thread publishes a line by a release store of WriteSlot; the
-  // main thread frees a slot by a release store of ReadSlot.
+  // A line is published by a release store of WriteSlot, made on the main
+  // thread while this thread waits in Synchronize; the main thread frees a
+  // slot by a release store of ReadSlot.
   std::atomic<int> WriteSlot;
   std::atomic<int> ReadSlot;
+  // The slot being filled: this thread's, but for PublishLines, which runs
+  // while this thread waits in Synchronize.
+  int FrameSlot;
   char Terminator;
   int Quiet;
   int FillPos;
   // Lines of the chunk at hand still to be echoed. The main thread reads them
   // only in EchoLine, while this thread waits in Synchronize.
   std::vector<std::string> EchoPending;
-  std::atomic<bool> DropPartialLine;
+
+  // Counts the purges. A read carries the count at its start; its lines are
+  // stale when a purge has come since, and are then shown but not stored.
+  // The start of a read and a purge exclude each other, so a read is wholly
+  // before or wholly after each purge.
+  std::mutex PurgeLock;
+  unsigned PurgeCount;       // under PurgeLock; written by the main thread
+  unsigned ReadPurgeCount;   // the count when the read at hand started
+  unsigned LinePurgeCount;   // the count of the read that began the line under construction
 };

@@ -1,5 +1,6 @@
 // Sending commands, reading registers and the reply time-out.
 #include <cstring>
+#include <thread>
 
 #include "tests/console/ConsoleFixture.h"
 
@@ -129,6 +130,27 @@ TEST_F(CommandChannelTest, BytesWithoutALineEndAreNoPartOfTheReply) {
   console.Console().SendBytes("FFFFFFFF");
   PumpFor(50ms);
   EXPECT_EQ(ReadRegister(0x33B), 0x0001);
+}
+
+// Bytes without a line end that came just before the command (a console
+// finishing something of its own, line noise) must not become the front of
+// the reply, whether they came within the 5 ms that join bytes into one
+// read or after.
+TEST_F(CommandChannelTest, StrayBytesJustBeforeTheReplyNeverMixWithIt) {
+  Connect();
+  console.Console().SetRegister(0x33B, 0x1A2F);
+  int rightValues = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (auto before : {1ms, 3ms, 10ms}) {
+      console.Console().SendBytes("0B");
+      std::this_thread::sleep_for(before);
+      int value = ReadRegister(0x33B);
+      EXPECT_TRUE(value == 0x1A2F || value == NoReply)
+          << std::hex << value << ", stray bytes " << before.count() << " ms before";
+      rightValues += value == 0x1A2F;
+    }
+  }
+  EXPECT_GT(rightValues, 0) << "the reply itself must still be read";
 }
 
 TEST_F(CommandChannelTest, LateReplyIsNeverTakenByTheNextRead) {

@@ -8,6 +8,7 @@
 #include "serial/AsyncRxThread.h"
 #include "serial/AsyncTx.h"
 #include "serial/Link.h"
+#include "serial/ReportMessage.h"
 #include "tests/serial/LinkTestForm.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/SimConsole.h"
@@ -118,6 +119,31 @@ TEST_F(LinkTest, RingAnswersReadyOnlyWhileALineWaits) {
   form.RxThread->TakeLine(line);
   EXPECT_STREQ(line, "0012");
   EXPECT_FALSE(form.RxThread->LineReady());
+}
+
+// The memo keeps the order in which things happened: a line can be taken
+// only once it is shown, so whatever is reported about it comes below it.
+// Between pumps the ring is watched without serving the echo, which is when
+// a line stored ahead of its echo would be found.
+TEST_F(LinkTest, LineIsShownBeforeItCanBeTaken) {
+  for (const char* text : {"0012", "0BAD", "1A2F"}) {
+    console.Console().SendLine(text);
+    bool ready = false;
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!ready && std::chrono::steady_clock::now() < deadline) {
+      auto watchUntil = std::chrono::steady_clock::now() + 20ms;
+      while (!ready && std::chrono::steady_clock::now() < watchUntil)
+        ready = form.RxThread->LineReady();
+      if (!ready) Application->ProcessMessages();
+    }
+    ASSERT_TRUE(ready) << text;
+    ASSERT_FALSE(form.MemoLines().empty()) << text << " was taken before it was shown";
+    EXPECT_EQ(form.MemoLines().back(), text);
+    EXPECT_EQ(TakeAll(), (Lines{text}));
+    ReportMessage("after %s", text);
+  }
+  EXPECT_EQ(form.MemoLines(),
+            (Lines{"0012", "after 0012", "0BAD", "after 0BAD", "1A2F", "after 1A2F"}));
 }
 
 TEST_F(LinkTest, QuietStopsOnlyTheEcho) {
