@@ -39,6 +39,20 @@ bool ChildProcess::Running() {
   return false;
 }
 
+double ChildProcess::StopTimed() {
+  if (!Running()) return -1;
+  auto asked = std::chrono::steady_clock::now();
+  kill(pid_, SIGTERM);
+  while (Running()) {
+    if (std::chrono::steady_clock::now() - asked >= std::chrono::seconds(10)) {
+      Stop();
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+}
+
 void ChildProcess::Stop() {
   if (!Running()) return;
   kill(pid_, SIGTERM);

@@ -21,6 +21,9 @@ class ChildProcess {
   bool Running();
   // Asks it to end as a desktop does (SIGTERM); kills it after 10 s.
   void Stop();
+  // The same, timed: milliseconds from the request until the process has
+  // ended; -1 when it had to be killed.
+  double StopTimed();
 
  private:
   pid_t pid_ = -1;

@@ -44,3 +44,11 @@ bool ClickAt(const std::string& window, int x, int y) {
 }
 
 bool PressKey(const std::string& key) { return Run("xdotool key " + key); }
+
+bool ChooseMenuItem(const std::string& window, int menu_x, int menu_bar_height, int index) {
+  if (!ClickAt(window, menu_x, menu_bar_height / 2)) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the menu opens
+  std::string keys;
+  for (int i = 0; i <= index; ++i) keys += " Down";
+  return Run("xdotool key --delay 30" + keys + " Return");
+}

@@ -18,6 +18,9 @@ std::chrono::duration<double, std::milli> WaitUntilShown(pid_t pid, const std::s
 // Clicks the left button at (x, y) of the window, counted from its top left
 // corner.
 bool ClickAt(const std::string& window, int x, int y);
+// Opens the menu of the menu bar at x of the window and chooses its item
+// `index` (from 0) with the keyboard, as a person may.
+bool ChooseMenuItem(const std::string& window, int menu_x, int menu_bar_height, int index);
 // Presses and releases a key, named as xdotool names it ("Return"). It goes
 // where the keyboard goes: with no window manager, the window under the
 // pointer.

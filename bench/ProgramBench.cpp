@@ -1,7 +1,8 @@
 // The real program on a virtual display, as the engineer runs it: how long
-// it takes to show its window, how much processor time it uses while it
-// polls the console and while the terminal view waits, and how much memory
-// it holds once the terminal has shown 100,000 lines.
+// it takes to show its window, how long it takes to end once asked to close
+// in each state of the link, how much processor time it uses while it polls
+// the console and while the terminal view waits, and how much memory it
+// holds once the terminal has shown 100,000 lines.
 //
 // The stand-in console runs in this process, so that the benchmark can
 // flood the line at the moment it chooses. The reference is an empty window
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,18 +43,42 @@ const int TerminalButtonY = MenuBarHeight + 328 + 12;
 const int MemoX = 264;
 const int MemoY = MenuBarHeight + 8 + 150;
 
+// The "COMPort" menu on the menu bar; its second item is "COM2".
+const int ComPortMenuX = 28;
+const int Com2Item = 1;
+
 const double PollingTargetPercent = 1.0;
 const double TerminalTargetPercent = 0.2;
+const double CloseTargetMs = 300;
 
 struct Options {
   int seconds = 60;
   int startup_runs = 7;
+  int close_runs = 5;
   int lines = 100000;
 };
 
-size_t PollsSoFar(const sim::ConsoleSim& console) {
+size_t CountSoFar(const sim::ConsoleSim& console, const std::string& command) {
   std::vector<std::string> commands = console.CommandsSoFar();
-  return static_cast<size_t>(std::count(commands.begin(), commands.end(), "RM 038C!"));
+  return static_cast<size_t>(std::count(commands.begin(), commands.end(), command));
+}
+
+size_t PollsSoFar(const sim::ConsoleSim& console) { return CountSoFar(console, "RM 038C!"); }
+
+// Waits until the console has had `command` more often than `before`.
+bool WaitForMore(const sim::ConsoleSim& console, const std::string& command, size_t before) {
+  Clock::time_point deadline = Clock::now() + 20s;
+  while (CountSoFar(console, command) <= before) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+sim::Misbehaviour Silent() {
+  sim::Misbehaviour m;
+  m.silent = true;
+  return m;
 }
 
 class Bench {
@@ -104,6 +130,87 @@ class Bench {
          "; peak memory when shown: program " + std::to_string(program_kb) +
          " kB, empty window " + std::to_string(reference_kb) + " kB; " +
          (failures.empty() ? "every window appeared" : "no window within 20 s in" + failures));
+  }
+
+  // From the close request (SIGTERM, as a desktop closes a window; the close
+  // box takes the same path) to the end of the process, in each state the
+  // window may be in when it comes, beside an empty window that closes.
+  void MeasureClosing() {
+    std::vector<double> reference_ms;
+    for (int i = 0; i < options_.close_runs; ++i) {
+      ChildProcess reference;
+      if (!reference.Start({ReferenceProgram}, folder_, (folder_ / "close.log").string()) ||
+          WaitUntilShown(reference.Pid(), ReferenceTitle, Clock::now(), 20s).count() < 0)
+        continue;
+      std::this_thread::sleep_for(300ms);
+      double ms = reference.StopTimed();
+      if (ms >= 0) reference_ms.push_back(ms);
+    }
+    double reference = SpreadOf(reference_ms).median;
+
+    struct State {
+      const char* what;
+      sim::Misbehaviour misbehaviour;
+      // Brings the shown program into the state; false when it did not get there.
+      std::function<bool(const std::string& window)> reach;
+    };
+    const State states[] = {
+        {"polling, between two polls", {},
+         [this](const std::string&) {
+           if (!WaitForMore(console_, "RM 038C!", PollsSoFar(console_))) return false;
+           std::this_thread::sleep_for(100ms);
+           return true;
+         }},
+        {"read-back from a silent console", Silent(),
+         [this](const std::string&) {
+           return WaitForMore(console_, "RM 033B!", CountSoFar(console_, "RM 033B!"));
+         }},
+        {"poll waiting for a reply 1 s late", {},
+         [this](const std::string&) {
+           if (!WaitForMore(console_, "RM 038C!", PollsSoFar(console_))) return false;
+           sim::Misbehaviour late;
+           late.reply_delay_ms = 1000;
+           console_.SetMisbehaviour(late);
+           return WaitForMore(console_, "RM 038C!", PollsSoFar(console_));
+         }},
+        {"port choice put off by a waiting read", Silent(),
+         [this](const std::string& window) {
+           if (!WaitForMore(console_, "RM 033B!", CountSoFar(console_, "RM 033B!"))) return false;
+           return ChooseMenuItem(window, ComPortMenuX, MenuBarHeight, Com2Item);
+         }},
+    };
+    for (const State& state : states) {
+      std::vector<double> program_ms;
+      int missed = 0;
+      for (int i = 0; i < options_.close_runs; ++i) {
+        console_.SetMisbehaviour(state.misbehaviour);
+        ChildProcess program;
+        if (!program.Start({Program}, folder_, (folder_ / "close.log").string()) ||
+            WaitUntilShown(program.Pid(), ProgramTitle, Clock::now(), 20s).count() < 0 ||
+            !state.reach(ShownWindow(program.Pid(), ProgramTitle))) {
+          ++missed;
+          continue;
+        }
+        double ms = program.StopTimed();
+        if (ms < 0) ++missed;
+        else program_ms.push_back(ms);
+      }
+      console_.SetMisbehaviour({});
+      Spread program = SpreadOf(program_ms);
+      Figure figure;
+      figure.name = std::string("Close request to exit, ") + state.what + " (real program)";
+      figure.measured = Fixed(program.median, 0) + " ms";
+      figure.reference = "empty window " + Fixed(reference, 0) + " ms";
+      figure.ratio = reference > 0 ? Fixed(program.median / reference, 2) : "-";
+      figure.spread = SpreadText(program, 0, "ms");
+      figure.target = "< " + Fixed(CloseTargetMs, 0) + " ms";
+      figure.met = missed == 0 && !program_ms.empty() && program.median < CloseTargetMs;
+      Report(figure);
+      if (missed > 0)
+        Note(figure.name + ": " + std::to_string(missed) +
+             " runs did not reach the state or did not end within 10 s");
+    }
+    Note("Close request to exit: the empty window " + SpreadText(SpreadOf(reference_ms), 0, "ms"));
   }
 
   // One run of the polling program, then of the terminal view, then the
@@ -270,6 +377,7 @@ int main(int argc, char** argv) {
   Options options;
   options.seconds = Argument(argc, argv, "--seconds", options.seconds);
   options.startup_runs = Argument(argc, argv, "--startup-runs", options.startup_runs);
+  options.close_runs = Argument(argc, argv, "--close-runs", options.close_runs);
   options.lines = Argument(argc, argv, "--lines", options.lines);
   if (std::getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "program bench: needs an X display (scripts/bench starts one)\n");
@@ -290,6 +398,7 @@ int main(int argc, char** argv) {
       status = 1;
     } else {
       bench.MeasureStartUp();
+      bench.MeasureClosing();
       if (!bench.MeasureSession()) status = 1;
     }
   }
