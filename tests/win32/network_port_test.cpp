@@ -147,6 +147,15 @@ TEST_P(NetworkPortTest, CancelEndsAPendingRead) {
   EXPECT_EQ(ReadBytes(port_, 5), "0001\r");
 }
 
+TEST_P(NetworkPortTest, PurgeDropsWhatArrivedUnread) {
+  // Nothing outstanding: the bytes wait in the connection until the purge.
+  ASSERT_TRUE(line_.Send("stale"));
+  Sleep(300);  // through ser2net and the loopback, far longer than they take
+  EXPECT_TRUE(PurgeComm(port_, PURGE_RXABORT | PURGE_RXCLEAR));
+  ASSERT_TRUE(line_.Send("1A2F\r"));
+  EXPECT_EQ(ReadBytes(port_, 5), "1A2F\r");
+}
+
 INSTANTIATE_TEST_SUITE_P(RawAndTelnet, NetworkPortTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Rfc2217" : "RawTcp");
