@@ -7,6 +7,9 @@
 
 enum class Setting;
 
+// The newest lines that the terminal view keeps.
+const int TerminalLines = 100000;
+
 class TForm1 : public TLinkForm {
  public:
   explicit TForm1(TComponent* Owner);

@@ -92,6 +92,9 @@ void BuildMemo(TForm1* f) {
   f->Memo1->Parent = f;
   f->Memo1->SetBounds(0, 8, 529, 305);
   f->Memo1->Visible = false;
+  // A terminal left open on a chatty console for days keeps its newest
+  // lines and stays quick; the oldest go.
+  f->Memo1->MaxLines = TerminalLines;
   f->Memo1->OnKeyPress = [f](TObject* s, char& k) { f->Memo1KeyPress(s, k); };
 }
 

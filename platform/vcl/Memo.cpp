@@ -1,18 +1,11 @@
 // The memo: a plain multi-line edit box whose line list reads the lines as
 // they are shown, wrapped at the memo's width.
-#include <QCoreApplication>
 #include <QKeyEvent>
-#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextLayout>
-
-#include <vector>
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/MemoLines.h"
 #include "platform/vcl/NewWidget.h"
 #include "platform/vcl/QtText.h"
 #include "platform/vcl/StdCtrls.h"
@@ -42,7 +35,15 @@ class MemoEdit : public QPlainTextEdit {
  public:
   explicit MemoEdit(TMemo* owner) : owner_(owner) {}
 
+  MemoLines* lines = nullptr;
+
  protected:
+  // Both the memo's own resizes and its viewport's come here.
+  void resizeEvent(QResizeEvent* event) override {
+    QPlainTextEdit::resizeEvent(event);
+    if (lines != nullptr && event->oldSize().width() != event->size().width()) lines->WidthChanged();
+  }
+
   void keyPressEvent(QKeyEvent* event) override {
     char key = TypedCharacter(event);
     if (key == 0 || !owner_->OnKeyPress) {
@@ -70,94 +71,6 @@ class MemoEdit : public QPlainTextEdit {
 
  private:
   TMemo* owner_;
-};
-
-// The memo's lines as shown. Wrapping depends on the memo's width, so the
-// document is laid out at that width before the lines are read.
-class MemoLines : public TStrings {
- public:
-  explicit MemoLines(QPlainTextEdit* edit) : edit_(edit) {}
-
-  int GetCount() const override { return static_cast<int>(ShownLines().size()); }
-
-  // Like the class library's memo, a line that does not exist reads empty.
-  String Get(int index) const override {
-    std::vector<QString> lines = ShownLines();
-    if (index < 0 || index >= static_cast<int>(lines.size())) return String();
-    return FromQt(lines[static_cast<size_t>(index)]);
-  }
-
-  // Appends `text` as one new last line; the text then ends with a line
-  // break, so typing goes on in a fresh line below it.
-  void Add(const String& text) override {
-    if (pending_.isEmpty() && !edit_->document()->lastBlock().text().isEmpty())
-      pending_ += QLatin1Char('\n');
-    pending_ += ToQt(text);
-    pending_ += QLatin1Char('\n');
-    if (updating_ == 0) ShowPending();
-  }
-
-  void Clear() override {
-    pending_.clear();
-    edit_->clear();
-  }
-
-  void BeginUpdate() override { ++updating_; }
-  void EndUpdate() override {
-    if (updating_ > 0 && --updating_ == 0) ShowPending();
-  }
-
- private:
-  // Inserts the gathered lines at the end in one piece and keeps the caret,
-  // and so the view, on the last of them.
-  void ShowPending() {
-    if (pending_.isEmpty()) return;
-    QTextCursor cursor(edit_->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(pending_);
-    pending_.clear();
-    edit_->setTextCursor(cursor);
-    edit_->ensureCursorVisible();
-  }
-
-  void LayOutAtShownWidth() const {
-    // A hidden memo keeps its resize pending until it is shown; deliver it
-    // now, first to the memo, which places its viewport, then to the
-    // viewport, whose width the document wraps at.
-    for (QWidget* widget : {static_cast<QWidget*>(edit_), edit_->viewport()}) {
-      if (!widget->testAttribute(Qt::WA_PendingResizeEvent)) continue;
-      QResizeEvent resize(widget->size(), QSize());
-      QCoreApplication::sendEvent(widget, &resize);
-      widget->setAttribute(Qt::WA_PendingResizeEvent, false);
-    }
-  }
-
-  std::vector<QString> ShownLines() const {
-    LayOutAtShownWidth();
-    QTextDocument* document = edit_->document();
-    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
-    std::vector<QString> lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-      if (layout != nullptr) layout->ensureBlockLayout(block);
-      const QString text = block.text();
-      QTextLayout* blockLayout = block.layout();
-      int count = blockLayout != nullptr ? blockLayout->lineCount() : 0;
-      if (count == 0) {
-        lines.push_back(text);
-        continue;
-      }
-      for (int i = 0; i < count; ++i) {
-        QTextLine line = blockLayout->lineAt(i);
-        lines.push_back(text.mid(line.textStart(), line.textLength()));
-      }
-    }
-    if (!lines.empty() && lines.back().isEmpty()) lines.pop_back();
-    return lines;
-  }
-
-  QPlainTextEdit* edit_;
-  QString pending_;  // lines added since BeginUpdate, with their line breaks
-  int updating_ = 0;
 };
 
 QPlainTextEdit* EditOf(QWidget* widget) { return static_cast<QPlainTextEdit*>(widget); }
@@ -188,9 +101,12 @@ TMemo::TMemo(TComponent* AOwner)
                                                                      : Qt::ScrollBarAlwaysOff);
           }),
       ReadOnly([this] { return EditOf(widget_)->isReadOnly(); },
-               [this](const bool& readOnly) { EditOf(widget_)->setReadOnly(readOnly); }) {
+               [this](const bool& readOnly) { EditOf(widget_)->setReadOnly(readOnly); }),
+      MaxLines([this] { return lines_->MaxLines(); },
+               [this](const int& maxLines) { lines_->SetMaxLines(maxLines); }) {
   QPlainTextEdit* edit = EditOf(widget_);
   lines_ = std::make_unique<MemoLines>(edit);
+  static_cast<MemoEdit*>(edit)->lines = lines_.get();
   Lines = lines_.get();
   InitColor(clWindow);
   edit->setFocusPolicy(Qt::StrongFocus);

@@ -33,6 +33,8 @@ class TEdit : public TWinControl {
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
+class MemoLines;
+
 // A multi-line edit box. `Lines` reads the lines as the memo shows them,
 // wrapped at its width, without a final empty line.
 class TMemo : public TWinControl {
@@ -43,13 +45,17 @@ class TMemo : public TWinControl {
   Property<bool> WordWrap;
   Property<TScrollStyle> ScrollBars;
   Property<bool> ReadOnly;
+  // The newest lines the memo keeps, counted as added (a line that wraps
+  // counts once); older ones are dropped, many at a time. 0, the default,
+  // keeps every line.
+  Property<int> MaxLines;
   // Runs for each typed character before the memo takes it; the handler may
   // change the key, and the memo then takes the key as left (0: nothing).
   TKeyPressEvent OnKeyPress;
   void Clear();
 
  private:
-  std::unique_ptr<TStrings> lines_;
+  std::unique_ptr<MemoLines> lines_;
 };
 
 // An editable drop-down list: the engineer picks an item or types a text.

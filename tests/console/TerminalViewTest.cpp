@@ -1,4 +1,6 @@
 // The terminal view: switching views, typed lines, the echo.
+#include <cstdio>
+
 #include "platform/vcl/UserInput.h"
 #include "tests/console/ConsoleFixture.h"
 
@@ -102,6 +104,47 @@ TEST_F(TerminalViewTest, WrappedLineSendsItsLastPieceOnly) {
   std::string piece = sent.substr(0, sent.size() - 1);
   EXPECT_LT(piece.size(), longLine.size());
   EXPECT_EQ(longLine.substr(longLine.size() - piece.size()), piece);
+}
+
+// A terminal left open for long: past its bound the oldest lines go, the
+// newest stay in order, and Enter still sends the true last line, or of a
+// line wider than the memo its last piece only.
+TEST_F(TerminalViewTest, TheTerminalKeepsItsNewestLines) {
+  Connect();
+  OpenTerminal();
+  auto numbered = [](int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "L%07d", n);
+    return std::string(text);
+  };
+  const int received = TerminalLines + 2500;
+  // Handed over as the echo hands them: many lines in one update.
+  for (int n = 1; n <= received;) {
+    form->Memo1->Lines->BeginUpdate();
+    for (int i = 0; i < 500 && n <= received; ++i, ++n) form->Memo1->Lines->Add(numbered(n).c_str());
+    form->Memo1->Lines->EndUpdate();
+  }
+  std::vector<std::string> lines = MemoLines();
+  ASSERT_GE(lines.size(), static_cast<size_t>(TerminalLines));
+  EXPECT_LT(lines.size(), static_cast<size_t>(TerminalLines + TerminalLines / 100));
+  const int first = received - static_cast<int>(lines.size()) + 1;
+  int outOfPlace = 0;
+  for (size_t i = 0; i < lines.size(); ++i) outOfPlace += lines[i] != numbered(first + static_cast<int>(i));
+  EXPECT_EQ(outOfPlace, 0) << "first kept " << lines.front() << ", last " << lines.back();
+
+  TypeText(form->Memo1, "\r");
+  EXPECT_EQ(Sent(), (Commands{"?" + numbered(received)}));
+
+  std::string longLine;
+  for (int i = 0; i < 40; ++i) longLine += "WORD" + std::to_string(i) + " ";
+  longLine += "TAIL";
+  form->Memo1->Lines->Add(longLine.c_str());
+  TypeText(form->Memo1, "\r");
+  std::string piece = TypedLine.str().substr(0, TypedLine.str().find('\r'));
+  EXPECT_LT(piece.size(), longLine.size());
+  EXPECT_EQ(longLine.substr(longLine.size() - piece.size()), piece) << "the last piece, as shown";
+  // The console logs the first 64 bytes of a text that is no command.
+  EXPECT_EQ(Sent(), (Commands{"?" + piece.substr(0, 64)}));
 }
 
 TEST_F(TerminalViewTest, NothingIsSentWithoutAPort) {

@@ -1,14 +1,20 @@
 // The memo: its line list reads the lines as shown, wrapped at its width and
-// without a final empty line; OnKeyPress sees each typed character before
-// the memo takes it.
+// without a final empty line, whatever edits came before; a bound keeps the
+// newest lines; OnKeyPress sees each typed character before the memo takes
+// it.
 #include <QFontMetrics>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 
+#include <cstdio>
+#include <functional>
 #include <map>
-
 #include <string>
 #include <vector>
 
+#include "platform/vcl/MemoBound.h"
 #include "platform/vcl/UserInput.h"
 #include "tests/vcl/ShownForm.h"
 
@@ -29,6 +35,34 @@ class MemoTest : public ShownFormTest {
     Lines lines;
     for (int i = 0; i < memo->Lines->Count; ++i) lines.push_back(memo->Lines->Strings[i].str());
     return lines;
+  }
+
+  QPlainTextEdit* Edit() const { return static_cast<QPlainTextEdit*>(memo->Widget()); }
+
+  // The lines as the memo's document lays them out to paint them, each block
+  // laid out afresh. Read after the list: laying out sets the document's
+  // own count of a block's lines.
+  Lines PaintedLines() const {
+    QTextDocument* document = Edit()->document();
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+    Lines lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      block.clearLayout();
+      layout->ensureBlockLayout(block);
+      QTextLayout* painted = block.layout();
+      for (int i = 0; i < painted->lineCount(); ++i) {
+        QTextLine line = painted->lineAt(i);
+        lines.push_back(block.text().mid(line.textStart(), line.textLength()).toLatin1().toStdString());
+      }
+    }
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+  }
+
+  static std::string Numbered(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "L%07d", n);
+    return text;
   }
 
   static std::string Joined(const Lines& lines) {
@@ -109,6 +143,123 @@ TEST_F(MemoTest, WithoutWordWrapALineStaysWhole) {
   memo->WordWrap = false;
   memo->Lines->Add(LongLine().c_str());
   EXPECT_EQ(Shown(), (Lines{LongLine()}));
+}
+
+TEST_F(MemoTest, LinesReadAsTheMemoPaintsThem) {
+  std::string highBytes;
+  for (int c = 160; c < 256; ++c) highBytes += static_cast<char>(c);
+  const std::vector<std::string> texts = {
+      LongLine(),
+      std::string(200, 'X'),                       // one word wider than the memo
+      "short " + std::string(120, 'Y') + " end",  // a long word after a short one
+      "blanks" + std::string(90, ' ') + "after",
+      "tab\tstops\tin\tbetween\t" + LongLine(),
+      highBytes + highBytes,
+      "",
+      "last",
+  };
+  ShowForm();
+  for (bool wrap : {true, false}) {
+    SCOPED_TRACE(wrap ? "word wrap" : "no word wrap");
+    memo->WordWrap = wrap;
+    memo->Clear();
+    for (const auto& text : texts) memo->Lines->Add(text.c_str());
+    Lines read = Shown();
+    EXPECT_EQ(read, PaintedLines());
+    EXPECT_EQ(read.size() > texts.size(), wrap);
+  }
+}
+
+// Changes to lines out of view, which the memo does not lay out to paint
+// them, a new width, the same width laid out afresh, and a new font: the
+// list follows each.
+TEST_F(MemoTest, LinesFollowEveryChangeOfTheDocument) {
+  ShowForm();
+  for (int i = 0; i < 3; ++i) memo->Lines->Add(LongLine().c_str());
+  for (int n = 1; n <= 40; ++n) memo->Lines->Add(Numbered(n).c_str());
+  Lines before = Shown();
+  ASSERT_EQ(before, PaintedLines());
+  QTextCursor top(Edit()->document());
+  auto at = [&](int position) -> QTextCursor& {
+    top.setPosition(position);
+    return top;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  } steps[] = {
+      {"text inside a wrapped line", [&] { at(20).insertText("INSERTED TEXT THAT MAKES IT LONGER"); }},
+      {"a line break in a wrapped line", [&] { at(150).insertText("\n"); }},
+      {"two lines joined", [&] { at(Edit()->document()->findBlockByNumber(1).position() - 1).deleteChar(); }},
+      {"several lines pasted", [&] { at(60).insertText("A\n" + QString::fromStdString(LongLine()) + "\nB"); }},
+      {"a narrower memo", [&] { memo->Width = 200; }},
+      {"a wider memo", [&] { memo->Width = 500; }},
+      {"the same width laid out afresh", [&] {
+         memo->Visible = false;
+         memo->Height = 150;
+         memo->Visible = true;
+       }},
+      {"a larger font", [&] { memo->Font->Size = 14; }},
+      {"lines added below", [&] { for (int i = 0; i < 3; ++i) memo->Lines->Add(LongLine().c_str()); }},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    QApplication::processEvents();
+    Lines read = Shown();
+    EXPECT_EQ(read, PaintedLines()) << step.name;
+  }
+}
+
+TEST(MemoBoundTest, DropsTheOldestOnlyWhenAHundredthMoreHaveGathered) {
+  struct Case {
+    int lines, maxLines, drop;
+  } cases[] = {
+      {5, 0, 0},         {1000000, 0, 0},     // no bound
+      {100, 100, 0},     {101, 100, 1},       // a step of one line
+      {1009, 1000, 0},   {1010, 1000, 10},    {5000, 1000, 4000},
+      {100999, 100000, 0}, {101000, 100000, 1000},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(OldestLinesToDrop(c.lines, c.maxLines), c.drop) << c.lines << " of " << c.maxLines;
+}
+
+TEST_F(MemoTest, ABoundKeepsTheNewestLinesInOrder) {
+  struct Case {
+    const char* name;
+    int added;
+    bool oneByOne;
+    int expectedFirst;
+    int expectedCount;
+  } cases[] = {
+      {"just below the step", 1009, true, 1, 1009},
+      {"at the step", 1010, true, 11, 1000},
+      {"many at once", 2500, false, 1501, 1000},
+      {"many one by one", 2505, true, 1501, 1005},
+  };
+  memo->MaxLines = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo->Clear();
+    if (!c.oneByOne) memo->Lines->BeginUpdate();
+    for (int n = 1; n <= c.added; ++n) memo->Lines->Add(Numbered(n).c_str());
+    if (!c.oneByOne) memo->Lines->EndUpdate();
+    Lines expected;
+    for (int n = c.expectedFirst; n <= c.added; ++n) expected.push_back(Numbered(n));
+    EXPECT_EQ(Shown(), expected);
+    EXPECT_EQ(static_cast<int>(memo->Lines->Count), c.expectedCount);
+  }
+}
+
+TEST_F(MemoTest, ALineThatWrapsAsItIsTypedStaysInView) {
+  ShowForm();
+  memo->MaxLines = 30;
+  for (int n = 1; n <= 40; ++n) memo->Lines->Add(Numbered(n).c_str());
+  memo->SetFocus();
+  TypeText(memo, LongLine());
+  QApplication::processEvents();
+  ASSERT_GT(Shown().size(), 31u) << "the typed line wraps";
+  EXPECT_LE(Edit()->cursorRect().bottom(), Edit()->viewport()->height());
+  EXPECT_GE(Edit()->cursorRect().top(), 0);
 }
 
 class MemoKeyPressTest : public MemoTest {
