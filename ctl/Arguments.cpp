@@ -68,11 +68,11 @@ bool OptionsFit(const Invocation& invocation, const std::vector<std::string>& gi
                 std::string* error) {
   const std::string& command = invocation.command;
   for (const std::string& option : given) {
-    bool fits = (option == "--watch" && command == "fader") ||
-                (option == "--wait" && command == "send") ||
-                (option == "--log" && command == "monitor") ||
-                (option == "--json" && (command == "show" || command == "set" ||
-                                        command == "restore" || command == "fader"));
+    bool fits =
+        (option == "--watch" && command == "fader") || (option == "--wait" && command == "send") ||
+        (option == "--log" && command == "monitor") ||
+        (option == "--json" &&
+         (command == "show" || command == "set" || command == "restore" || command == "fader"));
     if (!fits) {
       *error = option + " does not apply to " + command;
       return false;

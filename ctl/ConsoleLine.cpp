@@ -27,7 +27,8 @@ bool StartsWith(const std::string& text, const std::string& start) {
 std::string OpenFailure(const std::string& port) {
   const std::string detail = win32::LastOpenFailureDetail();
   if (detail.empty())
-    return PortWithDevice(port) + ": cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    return PortWithDevice(port) + ": cannot be opened (error " + std::to_string(GetLastError()) +
+           ")";
   if (StartsWith(detail, port + ":") || StartsWith(detail, win32::ShortDeviceName(port) + ":"))
     return detail;
   return port + ": " + detail;
@@ -66,8 +67,8 @@ std::string PortWithDevice(const std::string& port) {
 }
 
 std::unique_ptr<ConsoleLine> ConsoleLine::Open(const std::string& port, std::string* error) {
-  HANDLE handle = CreateFileA(port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
+  HANDLE handle = CreateFileA(port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
   if (handle == INVALID_HANDLE_VALUE) {
     *error = OpenFailure(port);
     return nullptr;

@@ -37,7 +37,8 @@ int RunSend(const Invocation& invocation) {
   const auto until = ConsoleLine::Clock::now() + std::chrono::milliseconds(invocation.waitMs);
   while (!StopRequested() && ConsoleLine::Clock::now() < until) {
     const auto next = std::min(until, ConsoleLine::Clock::now() + StopCheckInterval);
-    if (std::optional<std::string> received = line->NextLine(next)) Print(Printable(*received) + "\n");
+    if (std::optional<std::string> received = line->NextLine(next))
+      Print(Printable(*received) + "\n");
     if (line->Failed()) return PortFailed(*line);
   }
   return ExitDone;
@@ -54,13 +55,15 @@ int RunMonitor(const Invocation& invocation) {
   std::unique_ptr<ConsoleLine> line = OpenLine(invocation);
   int exitCode = line ? ExitDone : ExitPort;
   while (line && !StopRequested()) {
-    std::optional<std::string> received = line->NextLine(ConsoleLine::Clock::now() + StopCheckInterval);
+    std::optional<std::string> received =
+        line->NextLine(ConsoleLine::Clock::now() + StopCheckInterval);
     if (line->Failed()) {
       exitCode = PortFailed(*line);
       break;
     }
     if (!received) continue;
-    const std::string entry = TimeStamp(std::chrono::system_clock::now()) + "  " + Printable(*received) + "\n";
+    const std::string entry =
+        TimeStamp(std::chrono::system_clock::now()) + "  " + Printable(*received) + "\n";
     if (log != nullptr) {
       std::fputs(entry.c_str(), log);
       std::fflush(log);

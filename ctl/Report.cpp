@@ -14,8 +14,8 @@ std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
 std::string SettingsText(const SettingValues& values) {
   std::string text;
   for (Setting setting : AllSettings)
-    text += std::string(InfoOf(setting).caption) + Gap + InfoOf(setting).items[*values[setting]] +
-            "\n";
+    text +=
+        std::string(InfoOf(setting).caption) + Gap + InfoOf(setting).items[*values[setting]] + "\n";
   text += std::string("In-hand") + Gap + std::to_string(*values.inHand) + " (fader position " +
           std::to_string(InHandPositionFor(*values.inHand)) + ")\n";
   return text;

@@ -7,11 +7,11 @@
 #include "ctl/ExitCodes.h"
 #include "ctl/Printable.h"
 #include "ctl/Report.h"
+#include "ctl/Session.h"
 #include "ctl/SetPlan.h"
 #include "ctl/SettingFile.h"
 #include "ctl/SettingNames.h"
 #include "ctl/SettingReads.h"
-#include "ctl/Session.h"
 
 namespace {
 

@@ -31,15 +31,19 @@ class RequestReader {
     line = Trim(line);
     if (line.empty()) return;
     const auto equals = line.find('=');
-    if (equals == std::string::npos) return Refuse(place, "expected name=value, not '" + line + "'");
+    if (equals == std::string::npos)
+      return Refuse(place, "expected name=value, not '" + line + "'");
     const std::string name = Trim(line.substr(0, equals));
     const std::string value = Trim(line.substr(equals + 1));
-    if (seen_.count(name) != 0) return Refuse(place, name + " is given twice (first at " + seen_[name] + ")");
+    if (seen_.count(name) != 0)
+      return Refuse(place, name + " is given twice (first at " + seen_[name] + ")");
     if (name == InHandName) return ReadInHand(value, place);
     std::optional<Setting> setting = SettingNamed(name);
     if (!setting) return Refuse(place, "unknown setting '" + name + "'");
     std::optional<int> item = ItemNamed(*setting, value);
-    if (!item) return Refuse(place, "bad value '" + value + "' for " + name + " (" + ValueChoices(*setting) + ")");
+    if (!item)
+      return Refuse(place,
+                    "bad value '" + value + "' for " + name + " (" + ValueChoices(*setting) + ")");
     seen_[name] = place;
     if (ClaimsPartnersInput(*setting, *item, place)) return;
     values_[*setting] = item;

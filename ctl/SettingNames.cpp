@@ -4,8 +4,8 @@ const char InHandName[] = "inhand";
 
 namespace {
 
-const char* const Names[] = {"ch1",    "ch2",    "ch3",   "ch4",     "ch9",
-                             "ch10",   "phone1", "phone2", "tally",  "autocue"};
+const char* const Names[] = {"ch1",  "ch2",    "ch3",    "ch4",   "ch9",
+                             "ch10", "phone1", "phone2", "tally", "autocue"};
 
 const std::vector<const char*> MicLine = {"mic", "line"};
 const std::vector<const char*> AnalogDigital = {"analog", "digital"};

@@ -7,9 +7,9 @@
 #include "ctl/ExitCodes.h"
 #include "ctl/Printable.h"
 #include "ctl/Report.h"
+#include "ctl/Session.h"
 #include "ctl/SettingFile.h"
 #include "ctl/SettingReads.h"
-#include "ctl/Session.h"
 #include "ctl/TimeStamp.h"
 
 namespace {
@@ -63,7 +63,8 @@ int RunBackup(const Invocation& invocation) {
   int exitCode = ExitDone;
   std::optional<SettingValues> values = ReadAll(invocation, &exitCode);
   if (!values) return exitCode;
-  const std::string comment = "brennick-ctl backup of " + Printable(PortWithDevice(invocation.port)) + " at " +
+  const std::string comment = "brennick-ctl backup of " +
+                              Printable(PortWithDevice(invocation.port)) + " at " +
                               TimeStamp(std::chrono::system_clock::now());
   const std::string& path = invocation.operands[0];
   if (!SaveText(path, FormatSettingFile(*values, comment)))

@@ -37,9 +37,14 @@ TEST(ArgumentsTest, GlobalAndCommandOptions) {
 
 TEST(ArgumentsTest, RefusesWhatNoCommandTakes) {
   const std::vector<std::vector<std::string>> refused = {
-      {"monitor", "--log"}, {"monitor", "--log", ""}, {"--port", "", "show"},
-      {"fader", "99", "1"}, {"backup"},               {"send", "x", "--wait", "600001"},
-      {"set", "--watch", "ch1=mic"},                  {"--json", "backup", "-"},
+      {"monitor", "--log"},
+      {"monitor", "--log", ""},
+      {"--port", "", "show"},
+      {"fader", "99", "1"},
+      {"backup"},
+      {"send", "x", "--wait", "600001"},
+      {"set", "--watch", "ch1=mic"},
+      {"--json", "backup", "-"},
   };
   for (const auto& arguments : refused) {
     Invocation invocation;

@@ -19,7 +19,8 @@ void CtlTest::TearDown() {
   std::filesystem::remove_all(folder_);
 }
 
-sim::ConsoleSim& CtlTest::StartConsole(int index, const std::vector<sim::RegisterSetting>& registers,
+sim::ConsoleSim& CtlTest::StartConsole(int index,
+                                       const std::vector<sim::RegisterSetting>& registers,
                                        const sim::Misbehaviour& misbehaviour,
                                        const sim::FaderMotionOptions& faders) {
   sim::SimOptions options;

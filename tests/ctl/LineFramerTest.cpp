@@ -22,7 +22,8 @@ TEST(LineFramerTest, CarriageReturnsEndLinesAndLineFeedsAreDropped) {
   EXPECT_EQ(Framed("1A2F\r\n0002\r"), (std::vector<std::string>{"1A2F", "0002"}));
   EXPECT_EQ(Framed("\r\r"), (std::vector<std::string>{"", ""}));
   EXPECT_EQ(Framed("12\n34"), (std::vector<std::string>{})) << "not ended yet";
-  EXPECT_EQ(Framed(std::string("1A\0\x80\r", 5)), (std::vector<std::string>{std::string("1A\0\x80", 4)}));
+  EXPECT_EQ(Framed(std::string("1A\0\x80\r", 5)),
+            (std::vector<std::string>{std::string("1A\0\x80", 4)}));
 }
 
 TEST(LineFramerTest, ALongLineIsCutAtItsLimitAndClearForgetsEverything) {

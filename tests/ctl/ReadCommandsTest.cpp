@@ -10,7 +10,7 @@ const Commands ReadAll = {"RM 033B!", "RM 0326!", "RM 0348!", "RM 034A!",
 
 // A console set up otherwise than the stand-in's start state.
 const std::vector<sim::RegisterSetting> Studio3 = {
-    {0x33B, 0x0002}, {0x326, 0x0108}, {0x348, 5},      {0x34A, 9},
+    {0x33B, 0x0002}, {0x326, 0x0108}, {0x348, 5},    {0x34A, 9},
     {0x318, 0x0000}, {0x33F, 0x0000}, {0x330, 6060},
 };
 
@@ -36,10 +36,11 @@ TEST_F(CtlTest, ShowPrintsEverySettingInTheWindowsWords) {
 
   CtlResult json = Run({"--json", "show"});
   EXPECT_EQ(json.code, 0) << json.err;
-  EXPECT_EQ(json.out,
-            "{\"ch1\": \"line\", \"ch2\": \"mic\", \"ch3\": \"analog\", \"ch4\": \"digital\", "
-            "\"ch9\": \"digital\", \"ch10\": \"analog\", \"phone1\": \"ch6\", \"phone2\": \"ch10\", "
-            "\"tally\": \"pulsed\", \"autocue\": \"on\", \"inhand\": 6060}\n");
+  EXPECT_EQ(
+      json.out,
+      "{\"ch1\": \"line\", \"ch2\": \"mic\", \"ch3\": \"analog\", \"ch4\": \"digital\", "
+      "\"ch9\": \"digital\", \"ch10\": \"analog\", \"phone1\": \"ch6\", \"phone2\": \"ch10\", "
+      "\"tally\": \"pulsed\", \"autocue\": \"on\", \"inhand\": 6060}\n");
 }
 
 TEST_F(CtlTest, ShowReadsPhoneValuesAsTheWindowShowsThem) {
@@ -67,10 +68,10 @@ TEST_F(CtlTest, BackupThenRestoreToAnotherConsoleGivesTheSameRegisters) {
   EXPECT_EQ(lines[0].rfind("# brennick-ctl backup of COM1 (" + Console(0).SlavePath() + ") at ", 0),
             0u)
       << lines[0];
-  EXPECT_EQ(Commands(lines.begin() + 1, lines.end()),
-            (Commands{"ch1=line", "ch2=mic", "ch3=analog", "ch4=digital", "ch9=digital",
-                      "ch10=analog", "phone1=ch6", "phone2=ch10", "tally=pulsed", "autocue=on",
-                      "inhand=6060"}));
+  EXPECT_EQ(
+      Commands(lines.begin() + 1, lines.end()),
+      (Commands{"ch1=line", "ch2=mic", "ch3=analog", "ch4=digital", "ch9=digital", "ch10=analog",
+                "phone1=ch6", "phone2=ch10", "tally=pulsed", "autocue=on", "inhand=6060"}));
   EXPECT_EQ(NewCommands(0), ReadAll) << "a backup only reads";
 
   CtlResult restore = Run({"--port", "COM2", "restore", file});

@@ -28,8 +28,8 @@ TEST(SettingFileTest, ReadsBlanksCommentsLineEndsAndAByteOrderMark) {
 
 TEST(SettingFileTest, EachPairMayHaveItsDigitalInputOnOneChannel) {
   std::vector<std::string> refusals;
-  SettingValues values = ParseSettingFile("ch3=digital\nch9=analog\nch4=analog\nch10=digital\n",
-                                          "f", &refusals);
+  SettingValues values =
+      ParseSettingFile("ch3=digital\nch9=analog\nch4=analog\nch10=digital\n", "f", &refusals);
   EXPECT_TRUE(refusals.empty()) << ::testing::PrintToString(refusals);
   EXPECT_EQ(values[Setting::Chan3AD], 1);
   EXPECT_EQ(values[Setting::Chan9AD], 0);
