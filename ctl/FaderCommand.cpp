@@ -40,8 +40,7 @@ int Watch(const Invocation& invocation, ConsoleLine& line, RegisterReader& reade
   while (!StopRequested()) {
     const auto pollStarted = std::chrono::steady_clock::now();
     std::optional<int> value = reader.Read(address);
-    if (line.Failed())
-      return Complain(ExitPort, line.Name() + ": the port failed; the device may have gone");
+    if (line.Failed()) return PortFailed(line);
     // Like the window's panel, a poll without a value shows nothing; the
     // user hears once that the console stopped answering.
     if (!value && answering) Complain(ExitDone, "the console does not answer");
@@ -65,7 +64,7 @@ int RunFader(const Invocation& invocation) {
   if (invocation.watch) return Watch(invocation, *line, reader, address);
   std::optional<int> value = reader.Read(address);
   if (!value) value = reader.Read(address);
-  if (!value) return Complain(ExitNoAnswer, "the console did not answer");
+  if (!value) return NoAnswer(*line, "the console did not answer");
   Print(invocation.json ? "{" + Reading(invocation, *value) : Reading(invocation, *value));
   return ExitDone;
 }

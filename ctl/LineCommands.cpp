@@ -13,10 +13,6 @@ namespace {
 
 const std::chrono::milliseconds StopCheckInterval(100);
 
-int PortFailed(const ConsoleLine& line) {
-  return Complain(ExitPort, Printable(line.Name()) + ": the port failed; the device may have gone");
-}
-
 // The log is appended to. A path that is a symbolic link or anything but a
 // regular file is refused rather than followed.
 std::FILE* OpenLog(const std::string& path) {

@@ -17,6 +17,15 @@ std::unique_ptr<ConsoleLine> OpenLine(const Invocation& invocation) {
   return line;
 }
 
+int PortFailed(const ConsoleLine& line) {
+  return Complain(ExitPort, Printable(line.Name()) + ": the port failed; the device may have gone");
+}
+
+int NoAnswer(const ConsoleLine& line, const std::string& what) {
+  if (line.Failed()) return PortFailed(line);
+  return Complain(ExitNoAnswer, what);
+}
+
 bool Print(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   return std::fflush(stdout) == 0;

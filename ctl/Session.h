@@ -14,6 +14,11 @@ int Complain(int exitCode, const std::string& message);
 // The open line, or nothing after saying why the port cannot be opened.
 std::unique_ptr<ConsoleLine> OpenLine(const Invocation& invocation);
 
+// The port failed under a command: exit status 2, naming the port.
+int PortFailed(const ConsoleLine& line);
+// A read gave no value: exit status 3, or 2 when the port itself failed.
+int NoAnswer(const ConsoleLine& line, const std::string& what);
+
 // Writes `text` to standard output and flushes it; false when no one reads
 // it any more.
 bool Print(const std::string& text);

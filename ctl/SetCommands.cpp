@@ -52,14 +52,14 @@ int Apply(const Invocation& invocation, const SettingValues& wanted) {
   std::string failure;
   std::optional<SettingValues> before = ReadSettings(reader, &failure);
   if (!before)
-    return Complain(ExitNoAnswer, "the console did not answer, nothing was sent: " + failure);
+    return NoAnswer(*line, "the console did not answer, nothing was sent: " + failure);
 
   SetPlan plan = PlanSet(*before, wanted);
   if (!SendAll(*line, plan.steps))
-    return Complain(ExitPort, Printable(invocation.port) + ": the port failed while sending");
+    return PortFailed(*line);
 
   std::optional<SettingValues> after = ReadSettings(reader, &failure);
-  if (!after) return Complain(ExitNoAnswer, "the console did not answer the read-back: " + failure);
+  if (!after) return NoAnswer(*line, "the console did not answer the read-back: " + failure);
   const std::string differences = Differences(plan.expected, *after);
   if (!differences.empty())
     return Complain(ExitDiffers, "the read-back differs from what was set: " + differences);

@@ -24,7 +24,7 @@ std::optional<SettingValues> ReadAll(const Invocation& invocation, int* exitCode
   RegisterReader reader(*line);
   std::string failure;
   std::optional<SettingValues> values = ReadSettings(reader, &failure);
-  if (!values) *exitCode = Complain(ExitNoAnswer, "the console did not answer: " + failure);
+  if (!values) *exitCode = NoAnswer(*line, "the console did not answer: " + failure);
   return values;
 }
 

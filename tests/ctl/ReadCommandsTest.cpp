@@ -164,3 +164,13 @@ TEST_F(CtlTest, APortThatCannotBeOpenedEndsWithTwoAndSaysWhy) {
   // Once it has let go, the port opens again.
   EXPECT_EQ(Run({"show"}).code, 0);
 }
+
+TEST_F(CtlTest, AConsoleThatDropsOffTheLineMidwayEndsWithTwo) {
+  sim::Misbehaviour vanishes;
+  vanishes.vanish_after_commands = 3;
+  StartConsole(0, {}, vanishes);
+  CtlResult shown = Run({"show"});
+  EXPECT_EQ(shown.code, 2);
+  EXPECT_EQ(shown.out, "");
+  EXPECT_NE(shown.err.find("the port failed"), std::string::npos) << shown.err;
+}
