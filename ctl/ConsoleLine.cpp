@@ -14,8 +14,6 @@ const DWORD NoInterval = 0xFFFFFFFFu;  // MAXDWORD
 const DWORD LongestWaitMs = 100;
 // A write that takes longer than this has stuck: the port is not usable.
 const DWORD WriteLimitMs = 2000;
-// How much a drop may read before it gives up on a line that never stops.
-const int DropReadLimit = 64;
 
 bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
@@ -35,14 +33,9 @@ std::string OpenFailure(const std::string& port) {
 }
 
 // Read timeouts for one read: return as soon as any byte is there, or after
-// `waitMs`; with 0, at once with what has arrived.
+// `waitMs`.
 COMMTIMEOUTS ReadTimeouts(DWORD waitMs) {
-  COMMTIMEOUTS timeouts = {NoInterval, 0, 0, 0, WriteLimitMs};
-  if (waitMs > 0) {
-    timeouts.ReadTotalTimeoutMultiplier = NoInterval;
-    timeouts.ReadTotalTimeoutConstant = waitMs;
-  }
-  return timeouts;
+  return {NoInterval, NoInterval, waitMs, 0, WriteLimitMs};
 }
 
 // The line settings of the window's link; flow control stays as the driver
@@ -141,7 +134,8 @@ std::optional<std::string> ConsoleLine::NextLine(Clock::time_point deadline) {
 }
 
 void ConsoleLine::DropReceived() {
-  for (int i = 0; i < DropReadLimit && ReadChunk(0) > 0; ++i) {
-  }
+  // No read is outstanding between calls, so clearing what the device holds
+  // unread is enough on the port's side.
+  if (!failed_ && !PurgeComm(port_, PURGE_RXCLEAR)) failed_ = true;
   framer_.Clear();
 }

@@ -42,8 +42,8 @@ class ConsoleLine {
 
  private:
   ConsoleLine(HANDLE port, std::string name);
-  // Reads what arrives within `waitMs` (0: only what is there already), into
-  // the framer. The number of bytes read.
+  // Reads what arrives within `waitMs` (at least 1) into the framer: it
+  // returns as soon as any byte is there. The number of bytes read.
   DWORD ReadChunk(DWORD waitMs);
   bool Complete(OVERLAPPED* overlapped, DWORD* count);
 

@@ -174,3 +174,35 @@ TEST_F(CtlTest, AConsoleThatDropsOffTheLineMidwayEndsWithTwo) {
   EXPECT_EQ(shown.out, "");
   EXPECT_NE(shown.err.find("the port failed"), std::string::npos) << shown.err;
 }
+
+TEST_F(CtlTest, NoLineButARegistersOwnReplyBecomesItsValue) {
+  const std::string startState = "Channel 1   Mic\nChannel 2   Line\nChannel 3   Digital 1\n";
+  StartConsole(0);
+  // Lines that wait before a read answer something else.
+  for (int i = 0; i < 3; ++i) Console(0).SendLine("0BAD");
+  CtlResult stray = Run({"show"});
+  EXPECT_EQ(stray.code, 0) << stray.err;
+  EXPECT_EQ(stray.out.substr(0, startState.size()), startState);
+
+  // Every reply 400 ms late: each is dropped, never taken by the next read.
+  sim::Misbehaviour late;
+  late.reply_delay_ms = 400;
+  Console(0).SetMisbehaviour(late);
+  CtlResult lateRun = Run({"show"});
+  EXPECT_EQ(lateRun.code, 3);
+  EXPECT_EQ(lateRun.out, "");
+
+  // A reply that carries no value is no value.
+  sim::Misbehaviour garbage;
+  garbage.reply_style = sim::ReplyStyle::kGarbage;
+  Console(0).SetMisbehaviour(garbage);
+  EXPECT_EQ(Run({"show"}).code, 3);
+
+  // Every other read unanswered: the second try of each register gets it.
+  sim::Misbehaviour everyOther;
+  everyOther.answer_every = 2;
+  Console(0).SetMisbehaviour(everyOther);
+  CtlResult retried = Run({"show"});
+  EXPECT_EQ(retried.code, 0) << retried.err;
+  EXPECT_EQ(retried.out.substr(0, startState.size()), startState);
+}
