@@ -157,11 +157,15 @@ void ConsoleSim::SetFaderMotion(const FaderMotionOptions& faders) {
 
 void ConsoleSim::SendLine(const std::string& text) { SendBytes(text + "\r"); }
 
+// Returns once the bytes are on the line, as far as it has room, so that a
+// caller knows they came before whatever it does next.
 void ConsoleSim::SendBytes(const std::string& bytes) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!line_.is_open()) return;
-  Emit(bytes);
-  Wake();
+  RunOnServingThread([this, &bytes] {
+    if (!line_.is_open()) return false;
+    Emit(bytes);
+    WriteOutput();
+    return true;
+  });
 }
 
 bool ConsoleSim::Vanish() {

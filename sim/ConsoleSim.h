@@ -76,7 +76,8 @@ class ConsoleSim {
   void SetMisbehaviour(const Misbehaviour& misbehaviour);
   void SetFaderMotion(const FaderMotionOptions& faders);
 
-  // Puts bytes on the line unasked; SendLine adds a carriage return.
+  // Puts bytes on the line unasked and returns once they are written, as far
+  // as the line has room; SendLine adds a carriage return.
   void SendLine(const std::string& text);
   void SendBytes(const std::string& bytes);
 
