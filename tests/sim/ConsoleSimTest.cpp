@@ -161,6 +161,11 @@ TEST_F(SimOnLine, UnaskedBytesReachTheFarSide) {
   sim_->SendBytes(std::string("\0\x80Z", 3));
   EXPECT_EQ(peer_->ReadLine(), "HELLO\r");
   EXPECT_EQ(peer_->ReadBytes(3), std::string("\0\x80Z", 3));
+
+  // Once written, a line waits on the line at once.
+  sim_->SendLine("WAITING");
+  ASSERT_TRUE(sim_->WaitUntilWritten(kLimit));
+  EXPECT_EQ(peer_->ReadLine(0ms), "WAITING\r");
 }
 
 TEST_F(SimOnLine, ScriptedFadersGiveTheirValuesOnePerRead) {
