@@ -168,12 +168,6 @@ void ConsoleSim::SendBytes(const std::string& bytes) {
   });
 }
 
-bool ConsoleSim::WaitUntilWritten(std::chrono::milliseconds limit) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, limit, [this] { return output_.empty() || !serving_; }) &&
-         output_.empty();
-}
-
 bool ConsoleSim::Vanish() {
   return RunOnServingThread([this] { return VanishNow(); });
 }
@@ -391,7 +385,6 @@ void ConsoleSim::WriteOutput() {
     output_.erase(0, static_cast<std::size_t>(written));
     if (output_.size() < kOutputLimit / 2) dropped_output_ = 0;
     TopUpFlood(Clock::now());
-    if (output_.empty()) changed_.notify_all();
   }
 }
 

@@ -80,9 +80,6 @@ class ConsoleSim {
   // as the line has room; SendLine adds a carriage return.
   void SendLine(const std::string& text);
   void SendBytes(const std::string& bytes);
-  // Waits until everything sent so far is on the line, for the far side to
-  // read; false when it is not within the limit.
-  bool WaitUntilWritten(std::chrono::milliseconds limit);
 
   // Closes the master, so that the far side sees the line drop, and removes
   // the link. With `return_after_ms` set, the console comes back by itself.
@@ -121,8 +118,7 @@ class ConsoleSim {
   std::chrono::milliseconds SinceStart() const;
 
   mutable std::mutex mutex_;
-  // The log grew, a task was done, the output was all written, serving ended.
-  std::condition_variable changed_;
+  std::condition_variable changed_;  // the log grew, a task was done, serving ended
 
   SimOptions options_;
   ConsoleModel model_;

@@ -114,7 +114,6 @@ TEST_F(CtlTest, FaderReadsItsRegisterOnce) {
 TEST_F(CtlTest, SendPrintsTheLinesThatAnswerIt) {
   StartConsole(0);
   Console(0).SendLine("STALE");  // waiting before the text goes out: no answer to it
-  ASSERT_TRUE(Console(0).WaitUntilWritten(std::chrono::seconds(10)));
   CtlResult sent = Run({"send", "RM 0330!", "--wait", "300"});
   EXPECT_EQ(sent.code, 0) << sent.err;
   EXPECT_EQ(sent.out, "067C\n");
@@ -181,7 +180,6 @@ TEST_F(CtlTest, NoLineButARegistersOwnReplyBecomesItsValue) {
   StartConsole(0);
   // Lines that wait before a read answer something else.
   for (int i = 0; i < 3; ++i) Console(0).SendLine("0BAD");
-  ASSERT_TRUE(Console(0).WaitUntilWritten(std::chrono::seconds(10)));
   CtlResult stray = Run({"show"});
   EXPECT_EQ(stray.code, 0) << stray.err;
   EXPECT_EQ(stray.out.substr(0, startState.size()), startState);

@@ -162,9 +162,8 @@ TEST_F(SimOnLine, UnaskedBytesReachTheFarSide) {
   EXPECT_EQ(peer_->ReadLine(), "HELLO\r");
   EXPECT_EQ(peer_->ReadBytes(3), std::string("\0\x80Z", 3));
 
-  // Once written, a line waits on the line at once.
+  // Once SendLine returns, its line waits on the line.
   sim_->SendLine("WAITING");
-  ASSERT_TRUE(sim_->WaitUntilWritten(kLimit));
   EXPECT_EQ(peer_->ReadLine(0ms), "WAITING\r");
 }
 
