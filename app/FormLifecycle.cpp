@@ -21,6 +21,7 @@ void TForm1::FormCreate(TObject*) {
   COM31->Checked = false;
   COM41->Checked = false;
   PortMenuItem(PortIndex)->Checked = true;
+  LabelPortItems();
   // The first tick of Timer1 opens the link; creating the window does not.
   LinkState = LinkConnectPending;
   ReplyCountdown = 0;

@@ -54,6 +54,8 @@ bool WindowClosing() { return Application->Terminated(); }
 
 bool ReadWaiting() { return Waiting; }
 
+bool LastReadAnswered() { return !ReplyMayBeLate; }
+
 void SendCommand(const char* format, ...) {
   TForm1* form = MainWindow();
   if (form->Tx == nullptr || WindowClosing()) return;

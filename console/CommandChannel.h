@@ -17,6 +17,9 @@ int ReadRegister(int address);
 // ends at once with no value, so the window closes without delay.
 bool WindowClosing();
 
+// False when the last register read got no reply in time.
+bool LastReadAnswered();
+
 // True while a register read waits for its reply. Whatever would start
 // another read or close the link must hold off until it is false.
 bool ReadWaiting();

@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "console/CommandChannel.h"
+#include "console/PortLabels.h"
 #include "protocol/RegisterMap.h"
 #include "serial/AsyncRxThread.h"
 #include "serial/Link.h"
+#include "serial/ReportMessage.h"
 #include "window/MainWindow.h"
 
 int PortIndex = 0;
@@ -20,6 +22,7 @@ const int NoPortChoice = -1;
 int DeferredPortChoice = NoPortChoice;
 
 const int TrackBarTop = 65536;
+const int LostPortRetryMs = 2000;
 
 }  // namespace
 
@@ -27,15 +30,22 @@ void TForm1::Timer1Timer(TObject*) {
   // One waiting read at a time: a tick that falls due inside a wait is
   // dropped; the next one comes soon enough. A closing window ticks no more.
   if (ReadWaiting() || WindowClosing()) return;
+  if (LinkDeviceGone()) LoseLink();
+  if (RetryingLostPort)
+    RetryLostPort();
+  else
+    StepLinkState();
+  ShowLinkState();
+  RunDeferredPortChoice();
+}
+
+void TForm1::StepLinkState() {
   switch (LinkState) {
     case LinkConnectPending:
       LinkState = LinkIdle;
       CloseLink();
-      if (!OpenLink(PortIndex)) break;
-      RxThread->SetQuiet(true);
-      RefreshSettings();
-      Timer1->Interval = 300;
-      LinkState = LinkPolling;
+      if (!OpenLinkTo(PortIndex)) break;
+      ReadBackAndPoll();
       if (Memo1->Visible) StayInTerminalView();
       break;
     case LinkPolling:
@@ -48,7 +58,6 @@ void TForm1::Timer1Timer(TObject*) {
     default:
       break;
   }
-  RunDeferredPortChoice();
 }
 
 void TForm1::PollFader() {
@@ -75,20 +84,69 @@ void TForm1::PortChoice(int n) {
     DeferredPortChoice = n;
     return;
   }
-  if (PortIndex == n) return;
+  // The open port stays as it is; a port whose link is not open (it failed,
+  // or its device went away) is opened again.
+  if (PortIndex == n && PortHandle != INVALID_HANDLE_VALUE) return;
+  RetryingLostPort = false;
   CloseLink();
   COM11->Checked = false;
   COM21->Checked = false;
   COM31->Checked = false;
   COM41->Checked = false;
-  if (!OpenLink(n)) return;
-  PortIndex = n;
-  PortMenuItem(n)->Checked = true;
+  if (OpenLinkTo(n)) {
+    PortIndex = n;
+    PortMenuItem(n)->Checked = true;
+    ReadBackAndPoll();
+  }
+  ShowLinkState();
+  RunDeferredPortChoice();
+}
+
+bool TForm1::OpenLinkTo(int n) {
+  ShownPort = n;
+  if (OpenLink(n)) return true;
+  Condition = LinkCondition::CannotOpen;
+  return false;
+}
+
+// After every successful connect: the console's settings, then the fader.
+void TForm1::ReadBackAndPoll() {
   RxThread->SetQuiet(true);
   RefreshSettings();
   Timer1->Interval = 300;
   LinkState = LinkPolling;
-  RunDeferredPortChoice();
+}
+
+// The adapter was pulled out or the far end went away: reads and writes on
+// this port can only fail from now on, so it is closed and tried again.
+void TForm1::LoseLink() {
+  CloseLink();
+  RetryingLostPort = true;
+  ShownPort = PortIndex;
+  Condition = LinkCondition::Lost;
+  Timer1->Interval = LostPortRetryMs;
+  ReportMessage("%s lost: its device is gone; trying again every 2 seconds",
+                PortAndDevice(PortIndex + 1, win32::DeviceOfPort(PortIndex + 1)).c_str());
+}
+
+// One quiet try per tick: a failed try adds no line.
+void TForm1::RetryLostPort() {
+  if (!ReopenLinkQuietly(PortIndex)) return;
+  RetryingLostPort = false;
+  // The adapter may be back under another kernel name.
+  win32::RemakePortMap();
+  LabelPortItems();
+  ReportMessage("%s back: reading every setting again",
+                PortAndDevice(PortIndex + 1, win32::DeviceOfPort(PortIndex + 1)).c_str());
+  ReadBackAndPoll();
+  if (Memo1->Visible) StayInTerminalView();
+}
+
+void TForm1::ShowLinkState() {
+  if (PortHandle != INVALID_HANDLE_VALUE)
+    Condition = LastReadAnswered() ? LinkCondition::Connected : LinkCondition::NoReply;
+  String caption = LinkCaption(ShownPort + 1, win32::DeviceOfPort(ShownPort + 1), Condition).c_str();
+  if (String(Caption) != caption) Caption = caption;
 }
 
 void TForm1::RunDeferredPortChoice() {

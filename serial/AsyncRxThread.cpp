@@ -26,7 +26,8 @@ AsyncRxThread::AsyncRxThread(HANDLE port)
       FillPos(0),
       PurgeCount(0),
       ReadPurgeCount(0),
-      LinePurgeCount(0) {
+      LinePurgeCount(0),
+      Gone(false) {
   memset(&Overlapped, 0, sizeof Overlapped);
   Overlapped.hEvent = IoEvent;
   memset(ReadBuffer, 0, sizeof ReadBuffer);
@@ -66,12 +67,15 @@ void AsyncRxThread::PurgeReceived() {
   ++PurgeCount;
 }
 
+bool AsyncRxThread::DeviceGone() const { return Gone.load(std::memory_order_acquire); }
+
 void AsyncRxThread::Execute() {
   FillPos = 0;
   while (!Terminated) {
     memset(ReadBuffer, 0, sizeof ReadBuffer);
     if (!StartRead()) {
       if (GetLastError() != ERROR_IO_PENDING) {
+        if (GetLastError() == ERROR_DEVICE_NOT_CONNECTED) Gone.store(true, std::memory_order_release);
         PauseAfterFailedRead();
         continue;
       }

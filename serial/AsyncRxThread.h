@@ -40,6 +40,10 @@ class AsyncRxThread : public TThread {
   // port holds unread is dropped (PurgeComm); the lines already received are
   // still shown, and the line under construction is dropped.
   void PurgeReceived();
+  // True once a read has reported that the port's device is gone (the
+  // adapter was pulled out, the far end closed). It never comes back on
+  // this port; the link must be opened again.
+  bool DeviceGone() const;
 
  protected:
   void Execute() override;
@@ -82,4 +86,5 @@ class AsyncRxThread : public TThread {
   unsigned PurgeCount;       // under PurgeLock; written by the main thread
   unsigned ReadPurgeCount;   // the count when the read at hand started
   unsigned LinePurgeCount;   // the count of the read that began the line under construction
+  std::atomic<bool> Gone;
 };

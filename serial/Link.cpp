@@ -4,6 +4,7 @@
 #include "serial/AsyncTx.h"
 #include "serial/LinkForm.h"
 #include "serial/OpenPort.h"
+#include "serial/ReportMessage.h"
 
 HANDLE PortHandle = INVALID_HANDLE_VALUE;
 int BaudRate = 38400;
@@ -15,6 +16,15 @@ int OpenLink(int index) {
   Form1->RxThread = new AsyncRxThread(PortHandle);
   return 1;
 }
+
+int ReopenLinkQuietly(int index) {
+  HoldMessages(true);
+  int opened = OpenLink(index);
+  HoldMessages(false);
+  return opened;
+}
+
+bool LinkDeviceGone() { return Form1->RxThread != nullptr && Form1->RxThread->DeviceGone(); }
 
 namespace {
 

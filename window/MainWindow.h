@@ -6,6 +6,7 @@
 #include "serial/LinkForm.h"
 
 enum class Setting;
+enum class LinkCondition;
 
 // The newest lines that the terminal view keeps.
 const int TerminalLines = 100000;
@@ -79,6 +80,8 @@ class TForm1 : public TLinkForm {
   void Refresh1Click(TObject* Sender);
   void NumLabelClick(TObject* Sender);
   void bClearMemoClick(TObject* Sender);
+  // The port menu opens: its items name the devices found now.
+  void COMPort1Click(TObject* Sender);
 
   // Waits for the reply to a register read; 1 when a line was taken.
   int WaitForReply();
@@ -90,7 +93,14 @@ class TForm1 : public TLinkForm {
 
  private:
   void BuildLayout();
+  void StepLinkState();
   void PortChoice(int n);
+  bool OpenLinkTo(int n);
+  void ReadBackAndPoll();
+  void LoseLink();
+  void RetryLostPort();
+  void ShowLinkState();
+  void LabelPortItems();
   void RunDeferredPortChoice();
   TMenuItem* PortMenuItem(int n) const;
   void PollFader();
@@ -98,6 +108,13 @@ class TForm1 : public TLinkForm {
   TRadioGroup* GroupOf(Setting setting) const;
   void SettingClick(Setting setting);
   void ShowSettingsView(bool shown);
+
+  // What the caption says of the link, and of which port: the one chosen or
+  // tried last.
+  LinkCondition Condition{};  // not yet opened
+  int ShownPort = 0;
+  // The open port's device went away; Timer1 tries to open it again.
+  bool RetryingLostPort = false;
 };
 
 // Form1 as the main window class.

@@ -209,6 +209,7 @@ void BuildMainMenu(TForm1* f) {
   f->MainMenu1->Name = "MainMenu1";
 
   f->COMPort1 = NewMenuItem(f, f->MainMenu1->Items, "COMPort1", "COMPort");
+  f->COMPort1->OnClick = [f](TObject* s) { f->COMPort1Click(s); };
   f->COM11 = NewMenuItem(f, f->COMPort1, "COM11", "COM1");
   f->COM11->Checked = true;
   f->COM11->OnClick = [f](TObject* s) { f->COM11Click(s); };

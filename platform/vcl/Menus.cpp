@@ -1,7 +1,8 @@
 // The main menu on QMenuBar. Every item is a QAction: an item with sub-items
 // carries a QMenu, an item without one is a command, on the menu bar too.
 // The check mark is the item's own: choosing an item never ticks it, its
-// handler does, as with the class library's menu items.
+// handler does, as with the class library's menu items. An item with a
+// submenu runs its OnClick when the submenu opens.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -74,6 +75,13 @@ void TMenuItem::Add(TMenuItem* item) {
     impl_->menu = std::make_unique<QMenu>();
     impl_->menu->setTitle(impl_->action->text());
     impl_->action->setMenu(impl_->menu.get());
+    // The OnClick of an item with a submenu runs as the submenu opens, so its
+    // handler can make the items up to date before they are seen.
+    QObject::connect(impl_->menu.get(), &QMenu::aboutToShow, impl_->action.get(), [this] {
+      RunHandler(this, [this] {
+        if (OnClick) OnClick(this);
+      });
+    });
   }
   impl_->menu->addAction(action);
 }

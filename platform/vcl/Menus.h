@@ -8,7 +8,8 @@ class QMenu;
 class QMenuBar;
 
 // A menu item: a command on the menu bar or in a submenu. "&" in the caption
-// marks the mnemonic. Items with sub-items open a submenu.
+// marks the mnemonic. Items with sub-items open a submenu, and their OnClick
+// runs as it opens.
 class TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* AOwner);

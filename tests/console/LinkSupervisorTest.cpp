@@ -81,13 +81,50 @@ TEST_F(LinkSupervisorTest, AnotherFaderPollsItsOwnRegister) {
   EXPECT_EQ(form->eFaderReading->Text, String("18000"));
 }
 
-TEST_F(LinkSupervisorTest, ChoosingTheSamePortDoesNothing) {
-  form->FormCreate(form);
+TEST_F(LinkSupervisorTest, ChoosingThePortWhoseLinkIsOpenDoesNothing) {
+  StartUp();
+  ASSERT_NE(PortHandle, INVALID_HANDLE_VALUE);
+  const HANDLE open = PortHandle;
+  form->Memo1->Clear();
+  console.NewCommands();
   form->COM11Click(form->COM11);
-  EXPECT_EQ(PortHandle, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(PortHandle, open);
   EXPECT_TRUE(form->COM11->Checked);
   EXPECT_TRUE(MemoLines().empty());
+  EXPECT_TRUE(Sent().empty());
 }
+
+// COM1 is the port chosen last, but its link is not open: before the first
+// tick, and after a failed choice of COM2. Choosing COM1 opens it and reads
+// the console back.
+class ChosenPortNotOpenTest : public LinkSupervisorTest,
+                              public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChosenPortNotOpenTest, ChoosingItOpensItAndReadsBack) {
+  const bool afterFailedChoice = GetParam();
+  if (afterFailedChoice) {
+    StartUp();
+    form->COM21Click(form->COM21);  // COM2 leads nowhere
+  } else {
+    form->FormCreate(form);
+  }
+  ASSERT_EQ(PortHandle, INVALID_HANDLE_VALUE);
+  ASSERT_EQ(PortIndex, 0);
+  console.NewCommands();
+  console.Console().SetRegister(0x33B, 0x0002);  // channel 1 became a line input
+
+  form->COM11Click(form->COM11);
+  EXPECT_NE(PortHandle, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(form->COM11->Checked);
+  EXPECT_EQ(form->LinkState, LinkPolling);
+  Commands sent = Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front(), "RM 033B!");
+  EXPECT_EQ(form->rgChan1Mic->ItemIndex, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeTheFirstTickAndAfterAFailedChoice, ChosenPortNotOpenTest,
+                         ::testing::Bool());
 
 TEST_F(LinkSupervisorTest, FailedPortChoiceClearsTheMarksAndKeepsPolling) {
   StartUp();

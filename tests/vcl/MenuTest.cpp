@@ -90,6 +90,23 @@ TEST_F(MenuTest, AnItemWithoutAHandlerDoesNothing) {
   EXPECT_TRUE(form->Visible);
 }
 
+TEST_F(MenuTest, OpeningASubmenuRunsItsItemsHandlerFirst) {
+  port->OnClick = [this](TObject* s) {
+    chosen.push_back(s == port ? "COMPort opens" : "?");
+    com2->Caption = "COM2   ttyUSB0";
+  };
+  QMenu* submenu = port->Action()->menu();
+  ASSERT_NE(submenu, nullptr);
+  submenu->popup(QPoint(0, 0));
+  EXPECT_EQ(chosen, (std::vector<std::string>{"COMPort opens"}));
+  EXPECT_EQ(submenu->actions()[1]->text().toStdString(), "COM2   ttyUSB0")
+      << "the items show what the handler made of them";
+  submenu->hide();
+  ChooseMenuItem(com2);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"COMPort opens", "COMPort opens", "COM2"}))
+      << "choosing an item opens its menu first";
+}
+
 TEST_F(MenuTest, ClickRunsTheHandlerFromCode) {
   refresh->Click();
   help->Click();

@@ -115,9 +115,9 @@ TEST_F(EventBindingTest, EventsSeenInTheWindow) {
   EXPECT_TRUE(Sent().empty());
 }
 
-// Each port item moves the link to its own port: an item is a no-op exactly
-// when its port is the one in use. No port opens here, so every other item
-// clears all four check marks.
+// Each port item moves the link to its own port. No port opens here: every
+// item tries its own, the one in use too (its link is not open), and clears
+// all four check marks.
 TEST(PortItemBindingTest, EachItemChoosesItsOwnPort) {
   PointPorts("");
   TForm1* form = new TForm1(nullptr);
@@ -129,10 +129,13 @@ TEST(PortItemBindingTest, EachItemChoosesItsOwnPort) {
     for (int inUse = 0; inUse < 4; ++inUse) {
       PortIndex = inUse;
       for (TMenuItem* each : items) each->Checked = true;
+      form->Memo1->Clear();
       ChooseMenuItem(items[item]);
-      bool moved = item != inUse;
       for (TMenuItem* each : items)
-        EXPECT_EQ(each->Checked, !moved) << items[item]->Name.str() << " with port " << inUse;
+        EXPECT_FALSE(each->Checked) << items[item]->Name.str() << " with port " << inUse;
+      EXPECT_EQ(form->Memo1->Lines->Strings[1].str(),
+                MissingDevicePath(item + 1) + ": no such device")
+          << "the item tried its own port";
       EXPECT_EQ(PortIndex, inUse) << "a port that does not open is not taken";
     }
   }

@@ -74,7 +74,7 @@ const std::vector<Row> Layout = {
     {"bClearMemo",    Kind::Button,     "Form1",    160, 328, 89,  25,  "Clear Terminal", {}, 0, 13, false, Bound, 0},
     {"Timer1",        Kind::Timer,      "",         0,   0,   0,   0,   nullptr, {}, 0, NoTab, true, Bound, 1000},
     {"MainMenu1",     Kind::MainMenu,   "",         0,   0,   0,   0,   nullptr, {}, 0, NoTab, false, Unbound, 0},
-    {"COMPort1",      Kind::MenuItem,   "MainMenu1", 0,  0,   0,   0,   "COMPort", {}, 0, NoTab, false, Unbound, 0},
+    {"COMPort1",      Kind::MenuItem,   "MainMenu1", 0,  0,   0,   0,   "COMPort", {}, 0, NoTab, false, Bound, 0},
     {"COM11",         Kind::MenuItem,   "COMPort1", 0,   0,   0,   0,   "COM1", {}, 0, NoTab, true, Bound, 0},
     {"COM21",         Kind::MenuItem,   "COMPort1", 0,   0,   0,   0,   "COM2", {}, 0, NoTab, false, Bound, 0},
     {"COM31",         Kind::MenuItem,   "COMPort1", 0,   0,   0,   0,   "COM3", {}, 0, NoTab, false, Bound, 0},
@@ -248,7 +248,10 @@ TEST_F(LayoutTest, EveryComponentAsTheLayoutHasIt) {
 
     Seen seen = Inspect(row.kind, c);
     ASSERT_TRUE(seen.classMatches) << "class";
-    if (row.text != nullptr) {
+    if (row.text != nullptr && row.parent == std::string("COMPort1")) {
+      // FormCreate names the device behind each port after the COM name.
+      EXPECT_EQ(seen.text.substr(0, 7), std::string(row.text) + "   ");
+    } else if (row.text != nullptr) {
       EXPECT_EQ(seen.text, row.text);
     }
     if (row.kind == Kind::Memo) {

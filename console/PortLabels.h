@@ -1,0 +1,26 @@
+// What the window says about the port: the items of the port menu and the
+// window's caption.
+#pragma once
+
+#include <string>
+
+#include "platform/win32/port_map.h"
+
+// How the link to the chosen port stands, as the caption shows it.
+enum class LinkCondition {
+  NotYetOpened,  // before the first connect
+  Connected,     // open, and the last read had its reply
+  NoReply,       // open, and the last read timed out
+  CannotOpen,    // the port failed to open
+  Lost,          // the device went away; the port is tried again
+};
+
+// "COM1 (ttyUSB0)": the port and its device, as the window names them.
+std::string PortAndDevice(int number, const win32::PortEntry& port);
+
+// "COM2   ttyUSB0  FT232R USB UART", or "COM3   (none)"; `number` is 1 to 4.
+std::string PortItemCaption(int number, const win32::PortEntry& port);
+
+// "Brennick Console Setup - COM1 (ttyUSB0): connected", or
+// "Brennick Console Setup - no port" when nothing stands behind the COM.
+std::string LinkCaption(int number, const win32::PortEntry& port, LinkCondition condition);
