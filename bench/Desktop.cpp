@@ -22,9 +22,11 @@ bool Run(const std::string& command) { return std::system((command + " >/dev/nul
 
 }  // namespace
 
+// The title's beginning: the program's caption goes on with its port and the
+// link's state.
 std::string ShownWindow(pid_t pid, const std::string& title) {
   return FirstLineOf("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^" +
-                     title + "$'");
+                     title + "'");
 }
 
 std::chrono::duration<double, std::milli> WaitUntilShown(pid_t pid, const std::string& title,

@@ -13,7 +13,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char* const MainWindowTitle = "^Brennick Console Setup$";
+// The caption's beginning: it goes on with the port and the link's state.
+const char* const MainWindowTitle = "^Brennick Console Setup";
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
@@ -117,6 +118,23 @@ void ScreenUser::Key(const std::string& keys) { Xdotool({"key", "--delay", "40",
 void ScreenUser::Type(const std::string& text) { Xdotool({"type", "--delay", "40", text}); }
 
 bool ScreenUser::RequestClose() { return SendCloseRequest(display_, window_); }
+
+std::string ScreenUser::Title() {
+  std::string title = Xdotool({"getwindowname", window_});
+  while (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
+}
+
+std::string ScreenUser::CopyMemoText(ClientPoint memo) {
+  Click(memo);
+  Key("ctrl+a");
+  Key("ctrl+c");
+  ToolResult copied = RunTool({"/usr/bin/xclip", "-out", "-selection", "clipboard"},
+                              {{"DISPLAY", display_}}, 10s);
+  if (!copied.finished || copied.code != 0)
+    ADD_FAILURE() << "xclip failed (" << copied.code << "): " << copied.output;
+  return copied.output;
+}
 
 void ScreenUser::Screenshot(const std::string& png_path) {
   RunTool({"/usr/bin/import", "-display", display_, "-window", "root", png_path}, {}, 20s);

@@ -35,6 +35,11 @@ class ScreenUser {
   // Asks the window to close, as its close box does (WM_DELETE_WINDOW).
   bool RequestClose();
   void Screenshot(const std::string& png_path);
+  // The main window's caption as the window manager sees it.
+  std::string Title();
+  // Selects all of the memo and copies it, as the engineer would, and gives
+  // what the clipboard then holds. The terminal view must be shown.
+  std::string CopyMemoText(ClientPoint memo);
 
  private:
   std::string Xdotool(const std::vector<std::string>& arguments, int seconds = 10);
