@@ -110,8 +110,11 @@ bool TForm1::OpenLinkTo(int n) {
 }
 
 // After every successful connect: the console's settings, then the fader.
+// The reads can take seconds when the console does not answer, so the
+// caption names the new port at once.
 void TForm1::ReadBackAndPoll() {
   RxThread->SetQuiet(true);
+  ShowLinkState(LinkCondition::Connecting);
   RefreshSettings();
   Timer1->Interval = 300;
   LinkState = LinkPolling;
@@ -143,8 +146,14 @@ void TForm1::RetryLostPort() {
 }
 
 void TForm1::ShowLinkState() {
-  if (PortHandle != INVALID_HANDLE_VALUE)
-    Condition = LastReadAnswered() ? LinkCondition::Connected : LinkCondition::NoReply;
+  if (PortHandle == INVALID_HANDLE_VALUE)
+    ShowLinkState(Condition);
+  else
+    ShowLinkState(LastReadAnswered() ? LinkCondition::Connected : LinkCondition::NoReply);
+}
+
+void TForm1::ShowLinkState(LinkCondition condition) {
+  Condition = condition;
   String caption = LinkCaption(ShownPort + 1, win32::DeviceOfPort(ShownPort + 1), Condition).c_str();
   if (String(Caption) != caption) Caption = caption;
 }

@@ -6,6 +6,8 @@ const char* const WindowTitle = "Brennick Console Setup";
 
 const char* ConditionText(LinkCondition condition) {
   switch (condition) {
+    case LinkCondition::Connecting:
+      return "connecting";
     case LinkCondition::Connected:
       return "connected";
     case LinkCondition::NoReply:

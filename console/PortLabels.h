@@ -9,6 +9,7 @@
 // How the link to the chosen port stands, as the caption shows it.
 enum class LinkCondition {
   NotYetOpened,  // before the first connect
+  Connecting,    // open, its settings are being read for the first time
   Connected,     // open, and the last read had its reply
   NoReply,       // open, and the last read timed out
   CannotOpen,    // the port failed to open

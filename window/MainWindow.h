@@ -100,6 +100,7 @@ class TForm1 : public TLinkForm {
   void LoseLink();
   void RetryLostPort();
   void ShowLinkState();
+  void ShowLinkState(LinkCondition condition);
   void LabelPortItems();
   void RunDeferredPortChoice();
   TMenuItem* PortMenuItem(int n) const;

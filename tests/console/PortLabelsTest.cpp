@@ -28,6 +28,7 @@ TEST(PortLabelTextTest, ItemsAndCaptions) {
   };
   const Case cases[] = {
       {LinkCondition::NotYetOpened, "Brennick Console Setup"},
+      {LinkCondition::Connecting, "Brennick Console Setup - COM2 (ttyUSB0): connecting"},
       {LinkCondition::Connected, "Brennick Console Setup - COM2 (ttyUSB0): connected"},
       {LinkCondition::NoReply, "Brennick Console Setup - COM2 (ttyUSB0): no reply"},
       {LinkCondition::CannotOpen, "Brennick Console Setup - COM2 (ttyUSB0): cannot open"},
@@ -103,7 +104,16 @@ TEST_F(PortLabelsTest, CaptionInEachStateOfTheLink) {
   form->FormCreate(form);
   EXPECT_EQ(Caption(), "Brennick Console Setup");
 
+  // While the settings are read the caption names the port already.
+  std::string duringReadBack;
+  TTimer sampler(nullptr);
+  sampler.Interval = 1;
+  sampler.OnTimer = [&](TObject*) {
+    if (ReadWaiting() && duringReadBack.empty()) duringReadBack = Caption();
+  };
   form->Timer1Timer(form->Timer1);
+  sampler.Enabled = false;
+  EXPECT_EQ(duringReadBack, com1 + "connecting");
   EXPECT_EQ(Caption(), com1 + "connected");
 
   console.Console().SetMisbehaviour(SilentConsole().misbehaviour);

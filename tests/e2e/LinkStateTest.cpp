@@ -78,8 +78,11 @@ TEST_F(LinkStateTest, CaptionFollowsThePortAndItsReplies) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   EXPECT_TRUE(WaitForTitle(TitleFor(1, "cannot open"), 10s)) << user_->Title();
 
+  // A console that does not answer takes seconds to read; the caption names
+  // the port at once.
   ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 1, place::PortItems));
-  EXPECT_TRUE(WaitForTitle(TitleFor(2, "no reply"), 10s)) << user_->Title();
+  EXPECT_TRUE(WaitForTitle(TitleFor(2, "connecting"), 2s)) << user_->Title();
+  EXPECT_TRUE(WaitForTitle(TitleFor(2, "no reply"), 15s)) << user_->Title();
 
   console.SetMisbehaviour(sim::Misbehaviour());
   EXPECT_TRUE(WaitForTitle(TitleFor(2, "connected"), 10s)) << user_->Title();
