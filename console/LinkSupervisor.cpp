@@ -128,8 +128,9 @@ void TForm1::LoseLink() {
   ShownPort = PortIndex;
   Condition = LinkCondition::Lost;
   Timer1->Interval = LostPortRetryMs;
-  ReportMessage("%s lost: its device is gone; trying again every 2 seconds",
-                PortAndDevice(PortIndex + 1, win32::DeviceOfPort(PortIndex + 1)).c_str());
+  ReportMessage("%s lost: its device is gone; trying again every %d seconds",
+                PortAndDevice(PortIndex + 1, win32::DeviceOfPort(PortIndex + 1)).c_str(),
+                LostPortRetryMs / 1000);
 }
 
 // One quiet try per tick: a failed try adds no line.
