@@ -1,5 +1,6 @@
-// The virtual display's user, through xdotool: finds a program's window and
-// clicks and types into it as a person would.
+// The virtual display's user: finds a program's window (through one X
+// connection that waits for the window to be mapped), and clicks and types
+// into it as a person would, through xdotool.
 #pragma once
 
 #include <sys/types.h>
@@ -7,8 +8,8 @@
 #include <chrono>
 #include <string>
 
-// The id of the shown (mapped) window of process `pid` whose name is
-// exactly `title`; empty when there is none yet.
+// The id of the shown (mapped) top-level window of process `pid` whose
+// caption begins with `title`; empty when there is none yet.
 std::string ShownWindow(pid_t pid, const std::string& title);
 // Waits until that window is shown; the time from `since` until it was
 // seen, or a negative time when the limit passed first.

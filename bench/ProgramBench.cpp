@@ -1,8 +1,9 @@
 // The real program on a virtual display, as the engineer runs it: how long
-// it takes to show its window, how long it takes to end once asked to close
-// in each state of the link, how much processor time it uses while it polls
-// the console and while the terminal view waits, and how much memory it
-// holds once the terminal has shown 100,000 lines.
+// it takes to show its window (and that it always does), how long it takes
+// to end once asked to close in each state of the link, how much processor
+// time it uses while it polls the console and while the terminal view
+// waits, and how much memory it holds once the terminal has shown
+// 2,000,000 lines.
 //
 // The stand-in console runs in this process, so that the benchmark can
 // flood the line at the moment it chooses. The reference is an empty window
@@ -21,6 +22,7 @@
 #include "bench/ChildProcess.h"
 #include "bench/Desktop.h"
 #include "bench/Figures.h"
+#include "bench/NumberedFlood.h"
 #include "sim/ConsoleSim.h"
 
 namespace {
@@ -50,12 +52,13 @@ const int Com2Item = 1;
 const double PollingTargetPercent = 1.0;
 const double TerminalTargetPercent = 0.2;
 const double CloseTargetMs = 300;
+const long PeakMemoryTargetMiB = 100;
 
 struct Options {
   int seconds = 60;
-  int startup_runs = 7;
+  int startup_runs = 50;
   int close_runs = 5;
-  int lines = 100000;
+  int lines = 2000000;
 };
 
 size_t CountSoFar(const sim::ConsoleSim& console, const std::string& command) {
@@ -124,12 +127,14 @@ class Bench {
     figure.reference = "empty window " + Fixed(reference.median, 0) + " ms";
     figure.ratio = Fixed(SpreadOf(ratios).median, 2);
     figure.spread = "program " + SpreadText(program, 0, "ms");
-    figure.target = "none";
+    figure.target = "every window shown, " + std::to_string(options_.startup_runs) + " runs";
+    figure.met = failures.empty();
     Report(figure);
     Note(figure.name + ": reference " + SpreadText(reference, 0, "ms") +
          "; peak memory when shown: program " + std::to_string(program_kb) +
          " kB, empty window " + std::to_string(reference_kb) + " kB; " +
-         (failures.empty() ? "every window appeared" : "no window within 20 s in" + failures));
+         (failures.empty() ? "every window appeared" : "no window within 20 s in" + failures) +
+         "; each wait is one X connection that hears of every mapped window");
   }
 
   // From the close request (SIGTERM, as a desktop closes a window; the close
@@ -303,23 +308,19 @@ class Bench {
 
   void MeasureFlood(ChildProcess& program, const std::string& window) {
     long before_kb = StatusKilobytes(program.Pid(), "VmHWM");
-    std::string flood;
-    flood.reserve(static_cast<size_t>(options_.lines) * 8);
-    char line[16];
-    for (int n = 1; n <= options_.lines; ++n) {
-      std::snprintf(line, sizeof line, "L%06d\r", n);
-      flood += line;
-    }
     Clock::time_point start = Clock::now();
-    console_.SendBytes(flood);
-    // Shown once the program has been idle for a second: nothing is left on
-    // the line then.
+    NumberedFlood flood(console_, 1, options_.lines);
+    // Shown once every line is on the line and the program has been idle
+    // for a second: nothing is left for it then.
     double cpu = ProcessorSeconds(program.Pid());
     Clock::time_point last_busy = Clock::now();
-    while (Clock::now() - last_busy < 1s && Clock::now() - start < 300s) {
-      std::this_thread::sleep_for(100ms);
+    bool all_sent = false;
+    while (Clock::now() - start < 600s) {
+      all_sent = flood.TopUp() && console_.PendingOutput() == 0;
+      if (all_sent && Clock::now() - last_busy >= 1s) break;
+      std::this_thread::sleep_for(all_sent ? 100ms : 10ms);
       double now_cpu = ProcessorSeconds(program.Pid());
-      if (now_cpu != cpu) last_busy = Clock::now();
+      if (now_cpu != cpu || !all_sent) last_busy = Clock::now();
       cpu = now_cpu;
     }
     double seconds = std::chrono::duration<double>(last_busy - start).count();
@@ -328,7 +329,7 @@ class Bench {
 
     // Enter in the memo sends its last line: the console's log shows what
     // the memo ends with.
-    std::snprintf(line, sizeof line, "?L%06d", options_.lines);
+    const std::string line = "?" + NumberedLine(options_.lines);
     ClickAt(window, MemoX, MemoY);
     PressKey("Return");
     bool last_line_shown = false;
@@ -351,8 +352,8 @@ class Bench {
     figure.reference = "same process before the lines " + std::to_string(before_kb / 1024) + " MiB";
     figure.ratio = Fixed(static_cast<double>(after_kb) / static_cast<double>(before_kb), 2);
     figure.spread = "one run; VmRSS afterwards " + std::to_string(rss_kb / 1024) + " MiB";
-    figure.target = "none; last line shown";
-    figure.met = last_line_shown;
+    figure.target = "< " + std::to_string(PeakMemoryTargetMiB) + " MiB; last line shown";
+    figure.met = last_line_shown && after_kb < PeakMemoryTargetMiB * 1024;
     Report(figure);
     Note(figure.name + ": the lines took about " + Fixed(seconds, 1) + " s (" +
          Fixed(options_.lines / std::max(seconds, 0.001), 0) + " lines/s, timed from the outside to " +

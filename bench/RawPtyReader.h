@@ -33,10 +33,10 @@ class RawPtyReader {
   // Reads until `lines` carriage returns have arrived; false when the limit
   // passed first.
   bool ReadLines(std::size_t lines, std::chrono::milliseconds limit);
-
- private:
+  // Writes all of `bytes`; false when the line took none for a second.
   bool WriteAll(const std::string& bytes);
 
+ private:
   int fd_ = -1;
   std::string error_;
 };

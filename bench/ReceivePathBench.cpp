@@ -1,20 +1,29 @@
-// The receive path in the terminal view: short lines sent as fast as the
+// The terminal view as it fills: short lines sent as fast as the
 // pseudo-terminal carries them, each framed by the receive thread, handed to
-// the main thread and appended to the memo, none lost.
+// the main thread and appended to the memo, none lost. The rate is taken at
+// 10,000, 100,000 and 1,000,000 lines into the run (the memo keeps its
+// newest 100,000); at each of these points Enter in the memo is timed until
+// the last line is on the wire; at the end "Clear Terminal" empties the full
+// memo.
 //
 // The window runs in-process with the terminal view open (its own button
 // clicked); one stand-in console floods it. The reference reader drains the
-// same flood from a second console and only counts carriage returns: how
-// fast the pseudo-terminal itself carries the lines. The two take turns.
+// same floods from a second console and only counts carriage returns: how
+// fast the pseudo-terminal itself carries the lines. For Enter it writes the
+// same line raw, the least that a line on the wire costs. The two take
+// turns.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/BenchWindow.h"
 #include "bench/Figures.h"
+#include "bench/NumberedFlood.h"
 #include "bench/RawPtyReader.h"
 #include "platform/vcl/UserInput.h"
 #include "sim/ConsoleSim.h"
@@ -27,33 +36,34 @@ using namespace std::chrono_literals;
 
 // Ten times what a 38400-baud wire carries as one-character lines.
 const double LinesPerSecondTarget = 38400;
+// A full memo takes lines at least half as fast as an empty one.
+const double FullToEmptyTarget = 0.5;
+const double EnterTargetMs = 20;
+// Below what a person notices as a delay.
+const double ClearTargetMs = 100;
+// The rate at a point of the run is taken over the lines just before it.
+const int RateWindow = 5000;
 
-std::string NumberedLine(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "L%06d", n);
-  return text;
+// The pseudo-terminal's own rate is the same for any length of flood.
+const int ReferenceLines = 100000;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::string Flood(int lines) {
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(lines) * 8);
-  for (int n = 1; n <= lines; ++n) bytes += NumberedLine(n) + "\r";
-  return bytes;
-}
-
-// Stands in front of the memo's own lines for the length of one run: every
-// line still goes to the memo, and the moment the last one arrives is kept,
-// without reading the memo back while the lines flow.
+// Stands in front of the memo's own lines: every line still goes to the
+// memo, and the moments at which chosen numbers of lines had been shown are
+// kept, without reading the memo back while the lines flow.
 class CountedLines : public TStrings {
  public:
-  CountedLines(TStrings* memo, int expected) : memo_(memo), expected_(expected) {}
+  explicit CountedLines(TStrings* memo) : memo_(memo) {}
 
   int GetCount() const override { return memo_->GetCount(); }
   String Get(int index) const override { return memo_->Get(index); }
   void Add(const String& text) override {
     memo_->Add(text);
     ++added_;
-    if (updating_ == 0) MarkWhenComplete();
+    if (updating_ == 0) MarkShown();
   }
   void Clear() override { memo_->Clear(); }
   // Lines added in one update are shown at its end.
@@ -63,73 +73,206 @@ class CountedLines : public TStrings {
   }
   void EndUpdate() override {
     memo_->EndUpdate();
-    if (--updating_ == 0) MarkWhenComplete();
+    if (--updating_ == 0) MarkShown();
   }
 
+  TStrings* Memo() const { return memo_; }
   int Added() const { return added_; }
-  Clock::time_point LastAt() const { return last_at_; }
+  void WatchFor(int lines) { shown_at_[lines] = Clock::time_point(); }
+  Clock::time_point ShownAt(int lines) const { return shown_at_.at(lines); }
 
  private:
+  void MarkShown() {
+    for (auto& [lines, at] : shown_at_)
+      if (lines <= added_ && at == Clock::time_point()) at = Clock::now();
+  }
+
   TStrings* memo_;
-  int expected_;
   int added_ = 0;
-  Clock::time_point last_at_;
   int updating_ = 0;
-
-  void MarkWhenComplete() {
-    if (added_ >= expected_ && last_at_ == Clock::time_point()) last_at_ = Clock::now();
-  }
+  std::map<int, Clock::time_point> shown_at_;
 };
 
-struct ProgramRun {
-  double lines_per_second = 0;
-  bool complete = false;
-  std::string problem;
+// What is measured at one point of the run, over all runs.
+struct Point {
+  int lines = 0;
+  std::vector<double> rates;
+  std::vector<double> reference_rates;
+  std::vector<double> enter_ms;
+  std::vector<double> reference_enter_ms;
 };
 
-ProgramRun FloodTheTerminal(TForm1* form, sim::ConsoleSim& console, int lines,
-                            const std::string& flood) {
-  ProgramRun run;
-  form->Memo1->Clear();
-  TStrings* memo_lines = form->Memo1->Lines;
-  CountedLines counted(memo_lines, lines);
-  form->Memo1->Lines = &counted;
-
-  Clock::time_point start = Clock::now();
-  console.SendBytes(flood);
-  bool all = PumpUntil([&] { return counted.Added() >= lines; }, 60s);
-  // Whatever else comes in a moment more would be a fault too.
-  PumpFor(50ms);
-  form->Memo1->Lines = memo_lines;
-
-  if (!all) {
-    run.problem = "only " + std::to_string(counted.Added()) + " lines arrived";
-    return run;
+// One run from an empty memo through every point, the program and the
+// reference taking turns.
+class TerminalRun {
+ public:
+  TerminalRun(SideBySide& line, TStrings* memo_lines)
+      : line_(line), form_(line.Window().Form()), counted_(memo_lines) {
+    form_->Memo1->Clear();
+    form_->Memo1->Lines = &counted_;
   }
-  double seconds = std::chrono::duration<double>(counted.LastAt() - start).count();
-  run.lines_per_second = lines / seconds;
-  int shown = memo_lines->Count;
-  std::string first = memo_lines->Strings[0].str();
-  std::string last = memo_lines->Strings[shown - 1].str();
-  if (shown != lines || first != NumberedLine(1) || last != NumberedLine(lines)) {
-    run.problem = "memo holds " + std::to_string(shown) + " lines, first " + first + ", last " + last;
-    return run;
+  ~TerminalRun() { form_->Memo1->Lines = counted_.Memo(); }
+
+  // Floods the program until `lines` lines have been shown in all; the rate
+  // over the last RateWindow of them, or 0 with the problem noted.
+  double FloodTo(int lines) {
+    counted_.WatchFor(lines - RateWindow);
+    counted_.WatchFor(lines);
+    NumberedFlood flood(line_.program_console, sent_ + 1, lines);
+    sent_ = lines;
+    if (!PumpUntil([&] { return flood.TopUp() && counted_.Added() >= lines; }, 300s)) {
+      problem_ = "only " + std::to_string(counted_.Added()) + " of " + std::to_string(lines) + " lines shown";
+      return 0;
+    }
+    double seconds =
+        std::chrono::duration<double>(counted_.ShownAt(lines) - counted_.ShownAt(lines - RateWindow)).count();
+    return seconds > 0 ? RateWindow / seconds : 0;
   }
-  run.complete = true;
-  return run;
+
+  double ReferenceFlood() {
+    Clock::time_point start = Clock::now();
+    NumberedFlood flood(line_.reference_console, 1, ReferenceLines);
+    if (!flood.TopUp() || !line_.Reference().ReadLines(ReferenceLines, 60s)) return 0;
+    return ReferenceLines / std::chrono::duration<double>(Clock::now() - start).count();
+  }
+
+  // One more line arrives and is shown; Enter then sends it. The time from
+  // the key to the console's log of the line, or -1.
+  double EnterOnce() {
+    std::string last = NumberedLine(++sent_);
+    line_.program_console.SendLine(last);
+    if (!PumpUntil([&] { return counted_.Added() >= sent_; }, 10s)) return Fail("the line before Enter never showed");
+    Clock::time_point start = Clock::now();
+    PressKey(form_->Memo1, UserKey::Enter);
+    std::optional<std::string> logged = line_.program_console.WaitForCommand(5s);
+    double ms = MsSince(start);
+    if (logged != "?" + last) return Fail("Enter sent " + logged.value_or("nothing") + ", not " + last);
+    return ms;
+  }
+
+  double ReferenceEnterOnce() {
+    std::string last = NumberedLine(sent_);
+    Clock::time_point start = Clock::now();
+    if (!line_.Reference().WriteAll(last + "\r")) return -1;
+    std::optional<std::string> logged = line_.reference_console.WaitForCommand(5s);
+    double ms = MsSince(start);
+    return logged == "?" + last ? ms : -1;
+  }
+
+  // The memo ends with the newest lines in order, at least as many as it
+  // keeps; Enter left an empty line after each line that it sent.
+  bool HoldsTheNewestLines() {
+    TStrings* memo = counted_.Memo();
+    int count = memo->Count;
+    std::vector<std::string> kept;
+    for (int i = 0; i < count; ++i) {
+      std::string text = memo->Strings[i].str();
+      if (!text.empty()) kept.push_back(text);
+    }
+    if (count < std::min(sent_, TerminalLines) || kept.empty() || kept.back() != NumberedLine(sent_))
+      return Fail("memo holds " + std::to_string(count) + " lines, the last " +
+                  (kept.empty() ? std::string("none") : kept.back()));
+    int first = sent_ - static_cast<int>(kept.size()) + 1;
+    for (size_t i = 0; i < kept.size(); ++i)
+      if (kept[i] != NumberedLine(first + static_cast<int>(i)))
+        return Fail("line " + kept[i] + " out of place, " + NumberedLine(first + static_cast<int>(i)) + " expected");
+    return true;
+  }
+
+  // "Clear Terminal" clicked, up to the memo painted empty.
+  double Clear() {
+    Clock::time_point start = Clock::now();
+    ClickControl(form_->bClearMemo);
+    Application->ProcessMessages();
+    double ms = MsSince(start);
+    return form_->Memo1->Lines->Count == 0 ? ms : Fail("the memo kept lines after Clear");
+  }
+
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  double Fail(const std::string& why) {
+    if (problem_.empty()) problem_ = why;
+    return -1;
+  }
+
+  SideBySide& line_;
+  TForm1* form_;
+  CountedLines counted_;
+  int sent_ = 0;
+  std::string problem_;
+};
+
+void ReportRate(const Point& point, bool complete) {
+  Spread program = SpreadOf(point.rates);
+  Spread pty = SpreadOf(point.reference_rates);
+  std::vector<double> ratios;
+  for (size_t i = 0; i < point.rates.size(); ++i) ratios.push_back(point.rates[i] / point.reference_rates[i]);
+  Figure figure;
+  figure.name = "Lines shown per second at " + std::to_string(point.lines) + " lines into the run (in-process)";
+  figure.measured = Fixed(program.median, 0) + " lines/s";
+  figure.reference = "raw pty drain " + Fixed(pty.median, 0) + " lines/s";
+  char ratio[32];
+  std::snprintf(ratio, sizeof ratio, "%.3g", SpreadOf(ratios).median);
+  figure.ratio = ratio;
+  figure.spread = "program " + SpreadText(program, 0, "lines/s");
+  figure.target = ">= " + Fixed(LinesPerSecondTarget, 0) + " lines/s, none lost";
+  figure.met = complete && program.runs > 0 && program.median >= LinesPerSecondTarget;
+  Report(figure);
+  Note(figure.name + ": over the last " + std::to_string(RateWindow) + " lines before the point; reference " +
+       SpreadText(pty, 0, "lines/s") + " over " + std::to_string(ReferenceLines) + " lines");
 }
 
-double DrainFlood(RawPtyReader& reader, sim::ConsoleSim& console, int lines,
-                  const std::string& flood) {
-  Clock::time_point start = Clock::now();
-  console.SendBytes(flood);
-  if (!reader.ReadLines(static_cast<size_t>(lines), 60s)) return 0;
-  return lines / std::chrono::duration<double>(Clock::now() - start).count();
+void ReportFullToEmpty(const Point& empty, const Point& full) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < std::min(empty.rates.size(), full.rates.size()); ++i)
+    ratios.push_back(full.rates[i] / empty.rates[i]);
+  Spread ratio = SpreadOf(ratios);
+  Figure figure;
+  figure.name = "Lines per second, full memo (" + std::to_string(full.lines) + " lines) / empty (" +
+                std::to_string(empty.lines) + ")";
+  figure.measured = Fixed(ratio.median, 2);
+  figure.reference = "empty memo " + Fixed(SpreadOf(empty.rates).median, 0) + " lines/s";
+  figure.ratio = Fixed(ratio.median, 2);
+  figure.spread = "ratio " + SpreadText(ratio, 2, "");
+  figure.target = ">= " + Fixed(FullToEmptyTarget, 1);
+  figure.met = ratio.runs > 0 && ratio.median >= FullToEmptyTarget;
+  Report(figure);
+}
+
+void ReportEnter(const Point& point) {
+  Spread program = SpreadOf(point.enter_ms);
+  Spread reference = SpreadOf(point.reference_enter_ms);
+  Figure figure;
+  figure.name = "Enter to the line on the wire, " + std::to_string(point.lines) + " lines received (in-process)";
+  figure.measured = Fixed(program.median, 2) + " ms";
+  figure.reference = "raw write " + Fixed(reference.median, 2) + " ms";
+  figure.ratio = Fixed(program.median / reference.median, 2);
+  figure.spread = "program " + SpreadText(program, 2, "ms");
+  figure.target = "< " + Fixed(EnterTargetMs, 0) + " ms";
+  figure.met = program.runs > 0 && program.median < EnterTargetMs;
+  Report(figure);
+  Note(figure.name + ": the key handled whole, the memo's new line included, until the console logged the "
+       "line; reference " + SpreadText(reference, 2, "ms"));
+}
+
+void ReportClear(const std::vector<double>& full_ms, const std::vector<double>& empty_ms) {
+  Spread full = SpreadOf(full_ms);
+  Spread empty = SpreadOf(empty_ms);
+  Figure figure;
+  figure.name = "Clear Terminal on a full memo (in-process)";
+  figure.measured = Fixed(full.median, 1) + " ms";
+  figure.reference = "empty memo " + Fixed(empty.median, 1) + " ms";
+  figure.ratio = Fixed(full.median / std::max(empty.median, 0.001), 1);
+  figure.spread = "program " + SpreadText(full, 1, "ms");
+  figure.target = "< " + Fixed(ClearTargetMs, 0) + " ms";
+  figure.met = full.runs > 0 && full.median < ClearTargetMs;
+  Report(figure);
 }
 
 // The floor that the class library sets: a thread that hands the main
 // thread one empty call after another through Synchronize, as the receive
-// thread hands over each line.
+// thread hands over each batch of lines.
 class EmptyCalls : public TThread {
  public:
   explicit EmptyCalls(int calls) : TThread(true), calls_(calls) { Resume(); }
@@ -156,74 +299,66 @@ double SynchronizeCallsPerSecond(int calls) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int lines = Argument(argc, argv, "--lines", 20000);
-  const int runs = Argument(argc, argv, "--runs", 5);
+  const int lines = Argument(argc, argv, "--lines", 1000000);
+  const int runs = Argument(argc, argv, "--runs", 3);
+  const int enters = Argument(argc, argv, "--enters", 21);
   StartApplication();
 
   SideBySide line;
   if (!line.Open("receive path bench")) return 1;
-  sim::ConsoleSim& program_console = line.program_console;
-  sim::ConsoleSim& reference_console = line.reference_console;
-  BenchWindow& window = line.Window();
-  RawPtyReader& reference = line.Reference();
-  TForm1* form = window.Form();
+  TForm1* form = line.Window().Form();
   ClickControl(form->bTerminal);
   if (!form->Memo1->Visible) {
     std::fprintf(stderr, "receive path bench: the terminal view did not open\n");
     return 1;
   }
 
-  const std::string flood = Flood(lines);
-  std::vector<double> program_rates;
-  std::vector<double> reference_rates;
-  std::vector<double> ratios;
-  std::string problems;
-  for (int i = 0; i < runs; ++i) {
-    ProgramRun run = FloodTheTerminal(form, program_console, lines, flood);
-    double reference_rate = DrainFlood(reference, reference_console, lines, flood);
-    if (!run.complete || reference_rate <= 0) {
-      problems += " run " + std::to_string(i + 1) + ": " +
-                  (run.complete ? std::string("the reference lost lines") : run.problem) + ";";
-      continue;
+  std::vector<Point> points;
+  for (int at : {10000, 100000, lines})
+    if (at <= lines && (points.empty() || at > points.back().lines)) {
+      points.emplace_back();
+      points.back().lines = at;
     }
-    program_rates.push_back(run.lines_per_second);
-    reference_rates.push_back(reference_rate);
-    ratios.push_back(run.lines_per_second / reference_rate);
+  std::vector<double> clear_full_ms;
+  std::vector<double> clear_empty_ms;
+  std::string problems;
+  TStrings* memo_lines = form->Memo1->Lines;
+  for (int run = 1; run <= runs; ++run) {
+    TerminalRun terminal(line, memo_lines);
+    for (Point& point : points) {
+      double rate = terminal.FloodTo(point.lines);
+      double reference_rate = terminal.ReferenceFlood();
+      if (rate <= 0 || reference_rate <= 0) break;
+      point.rates.push_back(rate);
+      point.reference_rates.push_back(reference_rate);
+      for (int i = 0; i < enters; ++i) {
+        double ms = terminal.EnterOnce();
+        double reference_ms = terminal.ReferenceEnterOnce();
+        if (ms < 0 || reference_ms < 0) break;
+        point.enter_ms.push_back(ms);
+        point.reference_enter_ms.push_back(reference_ms);
+      }
+    }
+    if (terminal.Problem().empty() && terminal.HoldsTheNewestLines()) {
+      clear_full_ms.push_back(terminal.Clear());
+      clear_empty_ms.push_back(terminal.Clear());
+    }
+    if (!terminal.Problem().empty()) problems += " run " + std::to_string(run) + ": " + terminal.Problem() + ";";
   }
 
-  Spread program = SpreadOf(program_rates);
-  Spread pty = SpreadOf(reference_rates);
-  Figure figure;
-  figure.name = "Terminal view receive path, " + std::to_string(lines) + " lines (in-process)";
-  figure.measured = Fixed(program.median, 0) + " lines/s";
-  figure.reference = "raw pty drain " + Fixed(pty.median, 0) + " lines/s";
-  char ratio[32];
-  std::snprintf(ratio, sizeof ratio, "%.3g", SpreadOf(ratios).median);
-  figure.ratio = ratio;
-  figure.spread = "program " + SpreadText(program, 0, "lines/s");
-  figure.target = ">= " + Fixed(LinesPerSecondTarget, 0) + " lines/s, none lost";
-  figure.met = problems.empty() && program.median >= LinesPerSecondTarget;
-  Report(figure);
-  Note(figure.name + ": reference " + SpreadText(pty, 0, "lines/s") +
-       (problems.empty() ? "; every run showed all lines, first and last in place"
-                         : "; incomplete runs:" + problems));
-
-  // Where the time goes: the same flood with the memo hidden (lines are
-  // still appended, nothing is painted), and the bare hand-over.
-  form->Memo1->Visible = false;
-  std::vector<double> hidden_rates;
+  for (const Point& point : points) ReportRate(point, problems.empty());
+  ReportFullToEmpty(points.front(), points.back());
+  for (const Point& point : points) ReportEnter(point);
+  ReportClear(clear_full_ms, clear_empty_ms);
+  Note("Terminal view runs: " +
+       (problems.empty() ? "every run showed all lines, the newest kept in order, and Enter sent the last"
+                         : "incomplete:" + problems));
   std::vector<double> synchronize_rates;
-  for (int i = 0; i < runs; ++i) {
-    ProgramRun hidden = FloodTheTerminal(form, program_console, lines, flood);
-    if (hidden.complete) hidden_rates.push_back(hidden.lines_per_second);
-    synchronize_rates.push_back(SynchronizeCallsPerSecond(lines));
-  }
-  form->Memo1->Visible = true;
-  Note("Where the receive path's time goes: memo hidden (appended, not painted) " +
-       SpreadText(SpreadOf(hidden_rates), 0, "lines/s") + "; empty Synchronize calls alone " +
+  for (int i = 0; i < 3; ++i) synchronize_rates.push_back(SynchronizeCallsPerSecond(20000));
+  Note("Where the receive path's time goes: empty Synchronize calls alone " +
        SpreadText(SpreadOf(synchronize_rates), 0, "calls/s"));
 
-  program_console.Stop();
-  reference_console.Stop();
-  return 0;
+  line.program_console.Stop();
+  line.reference_console.Stop();
+  return problems.empty() ? 0 : 1;
 }

@@ -168,6 +168,11 @@ void ConsoleSim::SendBytes(const std::string& bytes) {
   });
 }
 
+std::size_t ConsoleSim::PendingOutput() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return output_.size();
+}
+
 bool ConsoleSim::Vanish() {
   return RunOnServingThread([this] { return VanishNow(); });
 }

@@ -80,6 +80,9 @@ class ConsoleSim {
   // as the line has room; SendLine adds a carriage return.
   void SendLine(const std::string& text);
   void SendBytes(const std::string& bytes);
+  // Bytes given to the line that the far side has not taken yet. What waits
+  // is held up to a few MiB; a sender of more keeps it topped up below that.
+  std::size_t PendingOutput() const;
 
   // Closes the master, so that the far side sees the line drop, and removes
   // the link. With `return_after_ms` set, the console comes back by itself.
