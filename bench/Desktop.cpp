@@ -30,6 +30,11 @@ std::string Property(Display* display, Window window, const char* name, Atom typ
   return value;
 }
 
+std::string NameOf(Display* display, Window window) {
+  std::string name = Property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
+  return name.empty() ? Property(display, window, "WM_NAME", XA_STRING) : name;
+}
+
 // Mapped, of the process, and named with a caption that begins with
 // `title`: the caption may go on to name the port and the link's state.
 bool IsShownWindowOf(Display* display, Window window, pid_t pid, const std::string& title) {
@@ -37,9 +42,7 @@ bool IsShownWindowOf(Display* display, Window window, pid_t pid, const std::stri
   if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) return false;
   std::string owner = Property(display, window, "_NET_WM_PID", XA_CARDINAL);
   if (owner.size() < sizeof(long) || *reinterpret_cast<const long*>(owner.data()) != pid) return false;
-  std::string name = Property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
-  if (name.empty()) name = Property(display, window, "WM_NAME", XA_STRING);
-  return name.rfind(title, 0) == 0;
+  return NameOf(display, window).rfind(title, 0) == 0;
 }
 
 Window FindShown(Display* display, pid_t pid, const std::string& title) {
@@ -58,6 +61,29 @@ Window FindShown(Display* display, pid_t pid, const std::string& title) {
 bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 }  // namespace
+
+std::string WindowsOf(pid_t pid) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return "the display refuses a connection";
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::string found;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count; ++i) {
+      std::string owner = Property(display, children[i], "_NET_WM_PID", XA_CARDINAL);
+      if (owner.size() < sizeof(long) || *reinterpret_cast<const long*>(owner.data()) != pid) continue;
+      XWindowAttributes attributes;
+      XGetWindowAttributes(display, children[i], &attributes);
+      found += " \"" + NameOf(display, children[i]) + "\"" +
+               (attributes.map_state == IsViewable ? " mapped" : " unmapped");
+    }
+  }
+  if (children != nullptr) XFree(children);
+  XCloseDisplay(display);
+  return found.empty() ? "no window of the process" : "windows:" + found;
+}
 
 std::string ShownWindow(pid_t pid, const std::string& title) {
   Display* display = XOpenDisplay(nullptr);

@@ -11,6 +11,9 @@
 // The id of the shown (mapped) top-level window of process `pid` whose
 // caption begins with `title`; empty when there is none yet.
 std::string ShownWindow(pid_t pid, const std::string& title);
+// The top-level windows of process `pid`, named and told mapped or not: why
+// a wait found none.
+std::string WindowsOf(pid_t pid);
 // Waits until that window is shown; the time from `since` until it was
 // seen, or a negative time when the limit passed first.
 std::chrono::duration<double, std::milli> WaitUntilShown(pid_t pid, const std::string& title,

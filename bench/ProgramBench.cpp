@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -108,11 +109,12 @@ class Bench {
     long reference_kb = 0;
     std::string failures;
     for (int i = 0; i < options_.startup_runs; ++i) {
-      double reference = StartUpOnce(ReferenceProgram, ReferenceTitle, &reference_kb);
-      double program = StartUpOnce(Program, ProgramTitle, &program_kb);
+      std::string why;
+      double reference = StartUpOnce(ReferenceProgram, ReferenceTitle, &reference_kb, &why);
+      double program = reference < 0 ? -1 : StartUpOnce(Program, ProgramTitle, &program_kb, &why);
       if (program < 0 || reference < 0) {
-        failures += " run " + std::to_string(i + 1) + " (" +
-                    (program < 0 ? ProgramTitle : ReferenceTitle) + ")";
+        failures += " run " + std::to_string(i + 1) + " (" + (reference < 0 ? ReferenceTitle : ProgramTitle) +
+                    ": " + why + ")";
         continue;
       }
       program_ms.push_back(program);
@@ -251,14 +253,27 @@ class Bench {
  private:
   // Exec to window shown, in ms; -1 when it did not show. `peak_kb` gets the
   // process's peak memory at that moment.
-  double StartUpOnce(const char* path, const char* title, long* peak_kb) {
+  double StartUpOnce(const char* path, const char* title, long* peak_kb, std::string* why) {
     ChildProcess child;
+    fs::path log = folder_ / "startup.log";
+    fs::remove(log);
     Clock::time_point start = Clock::now();
-    if (!child.Start({path}, folder_, (folder_ / "startup.log").string())) return -1;
+    if (!child.Start({path}, folder_, log.string())) return -1;
     double ms = WaitUntilShown(child.Pid(), title, start, 20s).count();
     if (ms >= 0) *peak_kb = StatusKilobytes(child.Pid(), "VmHWM");
+    if (ms < 0) *why = (child.Running() ? "running, " : "ended, ") + WindowsOf(child.Pid()) + ", " + LastLineOf(log);
     child.Stop();
     return ms;
+  }
+
+  // The last line that the program wrote, to tell why it showed no window.
+  static std::string LastLineOf(const fs::path& log) {
+    std::ifstream in(log);
+    std::string line;
+    std::string last = "nothing written";
+    while (std::getline(in, line))
+      if (!line.empty() && line.find("XDG_RUNTIME_DIR") == std::string::npos) last = line;
+    return "\"" + last + "\"";
   }
 
   void MeasureProcessorTime(ChildProcess& program, ChildProcess& reference, const std::string& what,
@@ -345,6 +360,10 @@ class Bench {
       std::this_thread::sleep_for(100ms);
     }
     double answer_seconds = std::chrono::duration<double>(Clock::now() - asked).count();
+    if (!last_line_shown) {
+      std::vector<std::string> log = console_.CommandsSoFar();
+      memo_ends_with += "; the console's log ends with " + (log.empty() ? std::string("nothing") : log.back());
+    }
 
     Figure figure;
     figure.name = "Peak memory after " + std::to_string(options_.lines) + " lines shown (real program)";

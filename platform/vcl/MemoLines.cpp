@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 #include "platform/vcl/MemoBound.h"
 #include "platform/vcl/QtText.h"
 
