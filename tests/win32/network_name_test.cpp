@@ -1,6 +1,8 @@
 // Network port names, and the line settings in the codes of Com Port Control.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/win32/com_port_control.h"
 #include "platform/win32/network_port_name.h"
 #include "platform/win32/port_map.h"
@@ -62,6 +64,18 @@ TEST(NetworkPortNameTest, WindowShowsANetworkPortAsHostAndPort) {
   EXPECT_EQ(win32::ShortDeviceName("rfc2217:studio3.example:4001"), "studio3.example:4001");
   EXPECT_EQ(win32::ShortDeviceName("tcp:[fd00::7]:4001"), "[fd00::7]:4001");
   EXPECT_EQ(win32::ShortDeviceName("tcp:studio3"), "tcp:studio3");
+
+  // The port menu's label of a COM port mapped to a network port.
+  const char* before = std::getenv("BRENNICK_COM1");
+  const std::string kept = before ? before : "";
+  setenv("BRENNICK_COM1", "rfc2217:studio3.example:4001", 1);
+  EXPECT_EQ(win32::PortDeviceLabel(win32::DeviceOfPort(1)), "studio3.example:4001");
+  EXPECT_EQ(win32::DevicePathForPort("COM1"), "rfc2217:studio3.example:4001");
+  if (before) {
+    setenv("BRENNICK_COM1", kept.c_str(), 1);
+  } else {
+    unsetenv("BRENNICK_COM1");
+  }
 }
 
 DCB LineDcb(DWORD baud, BYTE size, BYTE parity, BYTE stop) {
