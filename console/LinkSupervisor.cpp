@@ -88,6 +88,7 @@ void TForm1::PortChoice(int n) {
   // or its device went away) is opened again.
   if (PortIndex == n && PortHandle != INVALID_HANDLE_VALUE) return;
   RetryingLostPort = false;
+  StopReopening();
   CloseLink();
   COM11->Checked = false;
   COM21->Checked = false;

@@ -4,25 +4,46 @@
 #include "serial/AsyncTx.h"
 #include "serial/LinkForm.h"
 #include "serial/OpenPort.h"
+#include "serial/PortOpener.h"
 #include "serial/ReportMessage.h"
 
 HANDLE PortHandle = INVALID_HANDLE_VALUE;
 int BaudRate = 38400;
 
-int OpenLink(int index) {
-  PortHandle = OpenPort(index, BaudRate);
+namespace {
+
+// The background open of a lost port that is being tried again.
+PortOpener QuietOpener;
+// How long a try waits for its open before the window gets on with its
+// work: long enough for a device that is there, or a server that refuses at
+// once, to answer in the same tick.
+const std::chrono::milliseconds QuietOpenWait(50);
+
+int StartLink(HANDLE port) {
+  PortHandle = port;
   if (PortHandle == INVALID_HANDLE_VALUE) return 0;
   Form1->Tx = new AsyncTx(PortHandle);
   Form1->RxThread = new AsyncRxThread(PortHandle);
   return 1;
 }
 
+}  // namespace
+
+int OpenLink(int index) { return StartLink(OpenPort(index, BaudRate)); }
+
+// The port opens on a thread of its own; a try that has not ended within
+// QuietOpenWait is looked at again by the next call.
 int ReopenLinkQuietly(int index) {
+  QuietOpener.Start(index);
+  HANDLE port = INVALID_HANDLE_VALUE;
+  if (!QuietOpener.Take(&port, QuietOpenWait) || port == INVALID_HANDLE_VALUE) return 0;
   HoldMessages(true);
-  int opened = OpenLink(index);
+  port = ConfigurePort(port, BaudRate);
   HoldMessages(false);
-  return opened;
+  return StartLink(port);
 }
+
+void StopReopening() { QuietOpener.Abandon(); }
 
 bool LinkDeviceGone() { return Form1->RxThread != nullptr && Form1->RxThread->DeviceGone(); }
 

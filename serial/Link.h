@@ -11,8 +11,13 @@ extern int BaudRate;
 // to open (the cause is already in the memo). Call CloseLink first.
 int OpenLink(int index);
 // OpenLink without a word in the memo, for a port tried again in the
-// background.
+// background. The port is opened on a thread of its own, so a port that is
+// slow to open (a network host that does not answer) never holds up the
+// window: a call that finds the open still under way returns 0, and a later
+// call takes its result.
 int ReopenLinkQuietly(int index);
+// Ends the tries of ReopenLinkQuietly: an open still under way is dropped.
+void StopReopening();
 // True when the open link's port reports that its device is gone.
 bool LinkDeviceGone();
 // Ends the writer, then the receive thread, then closes the port. Does

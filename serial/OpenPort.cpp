@@ -29,19 +29,26 @@ HANDLE Fail(HANDLE port, const char* message) {
 
 }  // namespace
 
+HANDLE CreatePortHandle(int index) {
+  return CreateFileA(PortNames[index], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
+}
+
 HANDLE OpenPort(int index, int baud) {
   // The stored port index comes from a file: never read past the table.
   if (index < 0 || index > 3) {
     ReportMessage("Port does not exist!");
     return INVALID_HANDLE_VALUE;
   }
-  HANDLE port = CreateFileA(PortNames[index], GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
+  HANDLE port = CreatePortHandle(index);
   if (port == INVALID_HANDLE_VALUE) {
     ReportOpenFailure(GetLastError());
     return INVALID_HANDLE_VALUE;
   }
+  return ConfigurePort(port, baud);
+}
+
+HANDLE ConfigurePort(HANDLE port, int baud) {
   ReportMessage("Port opened..");
 
   DCB dcb;

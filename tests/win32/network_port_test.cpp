@@ -13,6 +13,7 @@
 
 #include "platform/win32/open_failure.h"
 #include "tests/support/Ser2Net.h"
+#include "tests/support/SilentListener.h"
 #include "tests/win32/port_fixture.h"
 
 namespace win32_test {
@@ -234,42 +235,7 @@ TEST(ComPortControlOnSer2NetTest, PlainTelnetOrABusyPortFailsTheOpen) {
   CloseHandle(first);
 }
 
-// A listening socket on 127.0.0.1 that never accepts: once its queue is
-// full, the kernel drops further connection requests unanswered, as a host
-// that does not answer would.
-class SilentListener {
- public:
-  SilentListener() {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 0) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      return;
-    }
-    port_ = ntohs(address.sin_port);
-    // Fill the queue: these connect but nobody accepts them.
-    for (int i = 0; i < 2; ++i) {
-      int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-      connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
-      fillers_.push_back(filler);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ~SilentListener() {
-    for (int fd : fillers_) close(fd);
-    close(listener_);
-  }
-  int Port() const { return port_; }
-
- private:
-  int listener_ = -1;
-  int port_ = 0;
-  std::vector<int> fillers_;
-};
+using test_peer::SilentListener;
 
 TEST(NetworkOpenFailureTest, EachCauseFailsTheOpenWithinTheLimit) {
   SilentListener silent;
