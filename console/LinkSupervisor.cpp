@@ -130,7 +130,7 @@ void TForm1::LoseLink() {
   Condition = LinkCondition::Lost;
   Timer1->Interval = LostPortRetryMs;
   ReportMessage("%s lost: its device is gone; trying again every %d seconds",
-                PortAndDevice(PortIndex + 1, win32::DeviceOfPort(PortIndex + 1)).c_str(),
+                PortAndDevice(PortIndex + 1, ports::DeviceOfPort(PortIndex + 1)).c_str(),
                 LostPortRetryMs / 1000);
 }
 
@@ -139,10 +139,10 @@ void TForm1::RetryLostPort() {
   if (!ReopenLinkQuietly(PortIndex)) return;
   RetryingLostPort = false;
   // The adapter may be back under another kernel name.
-  win32::RemakePortMap();
+  ports::RemakePortMap();
   LabelPortItems();
   ReportMessage("%s back: reading every setting again",
-                PortAndDevice(PortIndex + 1, win32::DeviceOfPort(PortIndex + 1)).c_str());
+                PortAndDevice(PortIndex + 1, ports::DeviceOfPort(PortIndex + 1)).c_str());
   ReadBackAndPoll();
   if (Memo1->Visible) StayInTerminalView();
 }
@@ -156,7 +156,7 @@ void TForm1::ShowLinkState() {
 
 void TForm1::ShowLinkState(LinkCondition condition) {
   Condition = condition;
-  String caption = LinkCaption(ShownPort + 1, win32::DeviceOfPort(ShownPort + 1), Condition).c_str();
+  String caption = LinkCaption(ShownPort + 1, ports::DeviceOfPort(ShownPort + 1), Condition).c_str();
   if (String(Caption) != caption) Caption = caption;
 }
 

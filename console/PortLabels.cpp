@@ -34,15 +34,15 @@ std::string WithoutMnemonics(const std::string& text) {
 
 }  // namespace
 
-std::string PortAndDevice(int number, const win32::PortEntry& port) {
+std::string PortAndDevice(int number, const ports::PortEntry& port) {
   return "COM" + std::to_string(number) + " (" + port.name + ")";
 }
 
-std::string PortItemCaption(int number, const win32::PortEntry& port) {
-  return "COM" + std::to_string(number) + "   " + WithoutMnemonics(win32::PortDeviceLabel(port));
+std::string PortItemCaption(int number, const ports::PortEntry& port) {
+  return "COM" + std::to_string(number) + "   " + WithoutMnemonics(ports::PortDeviceLabel(port));
 }
 
-std::string LinkCaption(int number, const win32::PortEntry& port, LinkCondition condition) {
+std::string LinkCaption(int number, const ports::PortEntry& port, LinkCondition condition) {
   if (condition == LinkCondition::NotYetOpened) return WindowTitle;
   if (port.device.empty()) return std::string(WindowTitle) + " - no port";
   return std::string(WindowTitle) + " - " + PortAndDevice(number, port) + ": " +

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/win32/port_map.h"
+#include "ports/port_map.h"
 
 // How the link to the chosen port stands, as the caption shows it.
 enum class LinkCondition {
@@ -17,11 +17,11 @@ enum class LinkCondition {
 };
 
 // "COM1 (ttyUSB0)": the port and its device, as the window names them.
-std::string PortAndDevice(int number, const win32::PortEntry& port);
+std::string PortAndDevice(int number, const ports::PortEntry& port);
 
 // "COM2   ttyUSB0  FT232R USB UART", or "COM3   (none)"; `number` is 1 to 4.
-std::string PortItemCaption(int number, const win32::PortEntry& port);
+std::string PortItemCaption(int number, const ports::PortEntry& port);
 
 // "Brennick Console Setup - COM1 (ttyUSB0): connected", or
 // "Brennick Console Setup - no port" when nothing stands behind the COM.
-std::string LinkCaption(int number, const win32::PortEntry& port, LinkCondition condition);
+std::string LinkCaption(int number, const ports::PortEntry& port, LinkCondition condition);

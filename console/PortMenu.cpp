@@ -5,12 +5,12 @@
 #include "window/MainWindow.h"
 
 void TForm1::COMPort1Click(TObject*) {
-  win32::RemakePortMap();
+  ports::RemakePortMap();
   LabelPortItems();
 }
 
 void TForm1::LabelPortItems() {
   for (int n = 0; n < 4; ++n) {
-    PortMenuItem(n)->Caption = PortItemCaption(n + 1, win32::DeviceOfPort(n + 1)).c_str();
+    PortMenuItem(n)->Caption = PortItemCaption(n + 1, ports::DeviceOfPort(n + 1)).c_str();
   }
 }

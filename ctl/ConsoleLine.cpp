@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/win32/open_failure.h"
-#include "platform/win32/port_map.h"
+#include "ports/open_failure.h"
+#include "ports/port_map.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ bool StartsWith(const std::string& text, const std::string& start) {
 // held by another program", "studio3:4001: connection refused" for a network
 // port. A COM port is named in front of its device.
 std::string OpenFailure(const std::string& port) {
-  const std::string detail = win32::LastOpenFailureDetail();
+  const std::string detail = ports::LastOpenFailureDetail();
   if (detail.empty())
     return PortWithDevice(port) + ": cannot be opened (error " + std::to_string(GetLastError()) +
            ")";
-  if (StartsWith(detail, port + ":") || StartsWith(detail, win32::ShortDeviceName(port) + ":"))
+  if (StartsWith(detail, port + ":") || StartsWith(detail, ports::ShortDeviceName(port) + ":"))
     return detail;
   return port + ": " + detail;
 }
@@ -55,7 +55,7 @@ bool SetLineSettings(HANDLE port) {
 }  // namespace
 
 std::string PortWithDevice(const std::string& port) {
-  const std::string device = win32::DevicePathForPort(port.c_str());
+  const std::string device = ports::DevicePathForPort(port.c_str());
   return device.empty() || device == port ? port : port + " (" + device + ")";
 }
 

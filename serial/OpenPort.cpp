@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/win32/open_failure.h"
+#include "ports/open_failure.h"
 #include "serial/ReportMessage.h"
 
 namespace {
@@ -17,7 +17,7 @@ void ReportOpenFailure(DWORD code) {
     ReportMessage("Windows denied access!");
   else
     ReportMessage("Unknown error %d!", static_cast<int>(code));
-  std::string detail = win32::LastOpenFailureDetail();
+  std::string detail = ports::LastOpenFailureDetail();
   if (!detail.empty()) ReportMessage("%s", detail.c_str());
 }
 

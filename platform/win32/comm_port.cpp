@@ -8,12 +8,13 @@
 #include <system_error>
 
 #include "platform/win32/errors.h"
+#include "ports/errno_codes.h"
 
 namespace win32 {
 
-DWORD ComPort::Start(std::unique_ptr<PortDevice> device, std::shared_ptr<ComPort>* port) {
+DWORD ComPort::Start(std::unique_ptr<ports::PortDevice> device, std::shared_ptr<ComPort>* port) {
   int wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (wake_fd < 0) return ErrorFromErrno(errno);  // the device closes as it goes
+  if (wake_fd < 0) return ports::ErrorFromErrno(errno);  // the device closes as it goes
 
   std::shared_ptr<ComPort> opened(new ComPort(std::move(device), wake_fd));
   try {
@@ -25,7 +26,7 @@ DWORD ComPort::Start(std::unique_ptr<PortDevice> device, std::shared_ptr<ComPort
   return ERROR_SUCCESS;
 }
 
-ComPort::ComPort(std::unique_ptr<PortDevice> device, int wake_fd)
+ComPort::ComPort(std::unique_ptr<ports::PortDevice> device, int wake_fd)
     : device_(std::move(device)), wake_fd_(wake_fd) {}
 
 ComPort::~ComPort() { Close(); }

@@ -10,7 +10,7 @@
 #include "platform/win32/event_object.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/io_request.h"
-#include "platform/win32/port_device.h"
+#include "ports/port_device.h"
 
 namespace win32 {
 
@@ -26,7 +26,7 @@ class ComPort : public KernelObject {
  public:
   // Starts the worker of a port on an opened device. Returns ERROR_SUCCESS
   // and the port, or the code of the failure.
-  static DWORD Start(std::unique_ptr<PortDevice> device,
+  static DWORD Start(std::unique_ptr<ports::PortDevice> device,
                      std::shared_ptr<ComPort>* port);
 
   ~ComPort() override;
@@ -56,7 +56,7 @@ class ComPort : public KernelObject {
  private:
   using Queue = std::deque<std::unique_ptr<IoRequest>>;
 
-  ComPort(std::unique_ptr<PortDevice> device, int wake_fd);
+  ComPort(std::unique_ptr<ports::PortDevice> device, int wake_fd);
 
   void Close();
   void Wake();
@@ -77,7 +77,7 @@ class ComPort : public KernelObject {
   std::optional<Clock::time_point> NextDeadlineLocked() const;
   bool WaitForDevice(short events, std::optional<Clock::time_point> deadline);
 
-  std::unique_ptr<PortDevice> device_;
+  std::unique_ptr<ports::PortDevice> device_;
   const int wake_fd_;
 
   std::mutex mutex_;

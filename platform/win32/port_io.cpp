@@ -187,7 +187,7 @@ DWORD ComPort::DrainWriteLocked(IoRequest* request) {
 
 // A device that has gone stays gone: every later read and write fails with it.
 DWORD ComPort::FailLocked(DWORD status) {
-  if (status == kGoneError) gone_error_ = kGoneError;
+  if (status == ports::kGoneError) gone_error_ = ports::kGoneError;
   return status;
 }
 

@@ -14,8 +14,8 @@ const char* const Ftdi = "usb-FTDI_FT232R_USB_UART_A10KQ3JF-if00-port0";
 const char* const Acm = "usb-Brennick_Console_Link_0042-if00";
 
 TEST(PortLabelTextTest, ItemsAndCaptions) {
-  const win32::PortEntry adapter{"/dev/serial/by-id/x", "ttyUSB0", "FT232R USB UART", true};
-  const win32::PortEntry none;
+  const ports::PortEntry adapter{"/dev/serial/by-id/x", "ttyUSB0", "FT232R USB UART", true};
+  const ports::PortEntry none;
   EXPECT_EQ(PortItemCaption(2, adapter), "COM2   ttyUSB0  FT232R USB UART");
   EXPECT_EQ(PortItemCaption(3, none), "COM3   (none)");
   EXPECT_EQ(PortItemCaption(1, {"/dev/ttyUSB0", "ttyUSB0", "R&D Link", true}),
@@ -41,12 +41,12 @@ TEST(PortLabelTextTest, ItemsAndCaptions) {
 class PortLabelsTest : public ConsoleTest {
  protected:
   void TearDown() override {
-    win32::SetDiscoveryRoots("/sys", "/dev");
+    ports::SetDiscoveryRoots("/sys", "/dev");
     ConsoleTest::TearDown();
   }
   // The machine is the made-up tree; no BRENNICK_COMn is set.
   void UseMachine(const PortTree& tree) {
-    win32::SetDiscoveryRoots(tree.Sys(), tree.Dev());
+    ports::SetDiscoveryRoots(tree.Sys(), tree.Dev());
     for (int n = 1; n <= 4; ++n) setenv(("BRENNICK_COM" + std::to_string(n)).c_str(), "", 1);
   }
   std::vector<std::string> ItemCaptions() const {
@@ -131,7 +131,7 @@ TEST_F(PortLabelsTest, CaptionInEachStateOfTheLink) {
   EXPECT_EQ(Caption(), "Brennick Console Setup - COM2 (" + MissingDevicePath(2) + "): cannot open");
 
   PortTree empty_machine;
-  win32::SetDiscoveryRoots(empty_machine.Sys(), empty_machine.Dev());
+  ports::SetDiscoveryRoots(empty_machine.Sys(), empty_machine.Dev());
   setenv("BRENNICK_COM3", "", 1);
   form->COM31Click(form->COM31);
   EXPECT_EQ(Caption(), "Brennick Console Setup - no port");

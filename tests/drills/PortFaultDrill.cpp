@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/win32/port_map.h"
+#include "ports/port_map.h"
 #include "platform/win32/win32.h"
 #include "tests/drills/DrillFixture.h"
 #include "tests/support/TestPorts.h"
@@ -13,7 +13,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using win32::DevicePathForPort;
+using ports::DevicePathForPort;
 namespace fs = std::filesystem;
 
 enum class Fault { Missing, Held, RegularFile, BelowAFile };

@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/win32/open_failure.h"
+#include "ports/open_failure.h"
 #include "tests/support/Ser2Net.h"
 #include "tests/support/SilentListener.h"
 #include "tests/win32/port_fixture.h"
@@ -221,7 +221,7 @@ TEST(ComPortControlOnSer2NetTest, PlainTelnetOrABusyPortFailsTheOpen) {
   EXPECT_EQ(OpenNamed(server.PortName(0)), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
   const std::string plain_port = "127.0.0.1:" + std::to_string(server.Port(0));
-  EXPECT_EQ(win32::LastOpenFailureDetail(),
+  EXPECT_EQ(ports::LastOpenFailureDetail(),
             plain_port + ": the server refuses serial port control (RFC 2217)");
 
   HANDLE first = OpenNamed(server.PortName(1));
@@ -229,7 +229,7 @@ TEST(ComPortControlOnSer2NetTest, PlainTelnetOrABusyPortFailsTheOpen) {
   // ser2net serves a line to one client: it tells the second so and hangs up.
   EXPECT_EQ(OpenNamed(server.PortName(1)), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
-  EXPECT_EQ(win32::LastOpenFailureDetail(),
+  EXPECT_EQ(ports::LastOpenFailureDetail(),
             "127.0.0.1:" + std::to_string(server.Port(1)) +
                 ": the server closed the connection (Port already in use)");
   CloseHandle(first);
@@ -266,7 +266,7 @@ TEST(NetworkOpenFailureTest, EachCauseFailsTheOpenWithinTheLimit) {
     Clock::time_point start = Clock::now();
     EXPECT_EQ(OpenNamed(test.name), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), test.error);
-    EXPECT_EQ(win32::LastOpenFailureDetail(), test.detail);
+    EXPECT_EQ(ports::LastOpenFailureDetail(), test.detail);
     // A hang check only: the limit itself is 2 s.
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kHangLimitMs));
   }

@@ -7,15 +7,15 @@
 
 #include <cerrno>
 
-#include "platform/win32/open_failure.h"
-#include "platform/win32/port_map.h"
+#include "ports/open_failure.h"
+#include "ports/port_map.h"
 #include "tests/support/PortTree.h"
 #include "tests/win32/port_fixture.h"
 
 namespace win32_test {
 namespace {
 
-using win32::LastOpenFailureDetail;
+using ports::LastOpenFailureDetail;
 
 const char* const kDialoutHint = "permission denied; add the user to the group dialout and log in again";
 
@@ -34,9 +34,9 @@ TEST(OpenFailureCauseTest, CausesInPlainWords) {
       {EIO, "Input/output error"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(win32::OpenFailureCause(c.error_number, "dialout"), c.cause) << c.error_number;
+    EXPECT_EQ(ports::OpenFailureCause(c.error_number, "dialout"), c.cause) << c.error_number;
   }
-  EXPECT_EQ(win32::OpenFailureCause(EACCES, "uucp"),
+  EXPECT_EQ(ports::OpenFailureCause(EACCES, "uucp"),
             "permission denied; add the user to the group uucp and log in again");
 }
 
@@ -66,7 +66,7 @@ TEST_F(OpenFailureTest, DeviceHeldByAnotherProgram) {
 
 TEST_F(OpenFailureTest, PortWithNothingBehindIt) {
   PortTree empty_machine;
-  win32::SetDiscoveryRoots(empty_machine.Sys(), empty_machine.Dev());
+  ports::SetDiscoveryRoots(empty_machine.Sys(), empty_machine.Dev());
   MapPorts(line_.DevicePath(), "", plain_file_.Path(), second_line_.DevicePath());
   EXPECT_EQ(OpenPort("COM2"), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
@@ -75,19 +75,19 @@ TEST_F(OpenFailureTest, PortWithNothingBehindIt) {
             "left for it)");
   EXPECT_EQ(OpenPort("LPT1"), INVALID_HANDLE_VALUE);
   EXPECT_EQ(LastOpenFailureDetail(), "LPT1: no such port; the ports are COM1 to COM4");
-  win32::SetDiscoveryRoots("/sys", "/dev");
+  ports::SetDiscoveryRoots("/sys", "/dev");
 }
 
 // The device's own group is named when it lets its group in.
 TEST_F(OpenFailureTest, GroupOfTheDevice) {
-  EXPECT_EQ(win32::DeviceGroup(kMissingDevice), "dialout");
+  EXPECT_EQ(ports::DeviceGroup(kMissingDevice), "dialout");
   ASSERT_EQ(chmod(plain_file_.Path().c_str(), 0600), 0);
-  EXPECT_EQ(win32::DeviceGroup(plain_file_.Path()), "dialout") << "no way in through a group";
+  EXPECT_EQ(ports::DeviceGroup(plain_file_.Path()), "dialout") << "no way in through a group";
   if (geteuid() != 0) GTEST_SKIP() << "giving a file to another group needs root";
   const gid_t tty_group = 5;  // "tty" on Debian
   ASSERT_EQ(chown(plain_file_.Path().c_str(), 0, tty_group), 0);
   ASSERT_EQ(chmod(plain_file_.Path().c_str(), 0660), 0);
-  EXPECT_EQ(win32::DeviceGroup(plain_file_.Path()), "tty");
+  EXPECT_EQ(ports::DeviceGroup(plain_file_.Path()), "tty");
 }
 
 // Opens COM3, a file no one but root may open, as a user without rights; the

@@ -3,18 +3,18 @@
 
 #include <unistd.h>
 
-#include "platform/win32/port_map.h"
+#include "ports/port_map.h"
 #include "tests/support/PortTree.h"
 #include "tests/win32/far_end.h"
 
 namespace win32_test {
 namespace {
 
-using win32::DevicePathForPort;
+using ports::DevicePathForPort;
 
 class PortMapTest : public ::testing::Test {
  protected:
-  void TearDown() override { win32::SetDiscoveryRoots("/sys", "/dev"); }
+  void TearDown() override { ports::SetDiscoveryRoots("/sys", "/dev"); }
 };
 
 TEST_F(PortMapTest, EnvironmentNamesTheDeviceOfEachPort) {
@@ -30,7 +30,7 @@ TEST_F(PortMapTest, EnvironmentWinsOverWhatWasFound) {
   PortTree tree;
   tree.AddSerialPort(0, 4);
   tree.PlugAdapter("ttyUSB0", "usb-FTDI_FT232R_USB_UART_A1-if00-port0", "FT232R USB UART");
-  win32::SetDiscoveryRoots(tree.Sys(), tree.Dev());
+  ports::SetDiscoveryRoots(tree.Sys(), tree.Dev());
   MapPorts("", "/dev/pts/92", "", "");
   EXPECT_EQ(DevicePathForPort("COM1"), tree.Dev() + "/ttyS0");
   EXPECT_EQ(DevicePathForPort("COM2"), "/dev/pts/92");
@@ -42,14 +42,14 @@ TEST_F(PortMapTest, EnvironmentWinsOverWhatWasFound) {
 
 TEST_F(PortMapTest, RemakeFindsAnAdapterPluggedInLater) {
   PortTree tree;
-  win32::SetDiscoveryRoots(tree.Sys(), tree.Dev());
+  ports::SetDiscoveryRoots(tree.Sys(), tree.Dev());
   MapPorts("", "", "", "");
   EXPECT_EQ(DevicePathForPort("COM1"), "");
   tree.PlugAdapter("ttyACM0", "usb-Console_Link-if00", "Console Link");
   EXPECT_EQ(DevicePathForPort("COM1"), "") << "the map is remade only when asked";
-  win32::RemakePortMap();
+  ports::RemakePortMap();
   EXPECT_EQ(DevicePathForPort("COM1"), tree.ById("usb-Console_Link-if00"));
-  EXPECT_EQ(win32::PortDeviceLabel(win32::DeviceOfPort(1)), "ttyACM0  Console Link");
+  EXPECT_EQ(ports::PortDeviceLabel(ports::DeviceOfPort(1)), "ttyACM0  Console Link");
 }
 
 TEST_F(PortMapTest, DevicePathsStandAsTheyAre) {
@@ -82,13 +82,13 @@ TEST_F(PortMapTest, ShortNamesOfDevices) {
       {link, link},                                            // not under /dev
       {"relative/path", "relative/path"},
   };
-  for (const Case& c : cases) EXPECT_EQ(win32::ShortDeviceName(c.spec), c.name) << c.spec;
+  for (const Case& c : cases) EXPECT_EQ(ports::ShortDeviceName(c.spec), c.name) << c.spec;
   unlink(link.c_str());
 }
 
 TEST_F(PortMapTest, MenuLabelsOfDevices) {
   struct Case {
-    win32::PortEntry port;
+    ports::PortEntry port;
     std::string label;
   };
   const Case cases[] = {
@@ -98,7 +98,7 @@ TEST_F(PortMapTest, MenuLabelsOfDevices) {
       {{"/dev/serial/by-id/x", "ttyUSB0", "FT232R USB UART", false},
        "ttyUSB0  FT232R USB UART  (unplugged)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(win32::PortDeviceLabel(c.port), c.label);
+  for (const Case& c : cases) EXPECT_EQ(ports::PortDeviceLabel(c.port), c.label);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "platform/win32/dcb_termios.h"
+#include "ports/dcb_termios.h"
 
 #include <cstring>
 
-namespace win32 {
+namespace ports {
 namespace {
 
 struct SpeedCode {
@@ -170,4 +170,4 @@ DCB MergeWithLastSet(const DCB& last_set, const DCB& device) {
   return merged;
 }
 
-}  // namespace win32
+}  // namespace ports

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace win32 {
+namespace ports {
 
 struct NetworkPortName {
   enum class Protocol { kRawTcp, kRfc2217 };
@@ -25,4 +25,4 @@ NetworkNameCheck ParseNetworkPortName(const std::string& name, NetworkPortName* 
 // in brackets.
 std::string NetworkPortLabel(const NetworkPortName& name);
 
-}  // namespace win32
+}  // namespace ports

@@ -1,19 +1,19 @@
 // Finding the machine's ports, on made-up /sys and /dev trees.
 #include <gtest/gtest.h>
 
-#include "platform/win32/port_discovery.h"
+#include "ports/port_discovery.h"
 #include "tests/support/PortTree.h"
 
 namespace win32_test {
 namespace {
 
-using win32::DiscoverPorts;
-using win32::PortTable;
+using ports::DiscoverPorts;
+using ports::PortTable;
 
 // The device of each COM, "" for none.
 std::vector<std::string> Devices(const PortTable& table) {
   std::vector<std::string> devices;
-  for (const win32::PortEntry& port : table) devices.push_back(port.device);
+  for (const ports::PortEntry& port : table) devices.push_back(port.device);
   return devices;
 }
 

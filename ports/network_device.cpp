@@ -1,4 +1,4 @@
-#include "platform/win32/network_device.h"
+#include "ports/network_device.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <functional>
 
-#include "platform/win32/com_port_control.h"
-#include "platform/win32/errors.h"
-#include "platform/win32/network_connect.h"
+#include "ports/com_port_control.h"
+#include "ports/errno_codes.h"
+#include "ports/network_connect.h"
 
-namespace win32 {
+namespace ports {
 namespace {
 
 const std::chrono::milliseconds kOpenLimit(kNetworkOpenLimitMs);
@@ -278,4 +278,4 @@ DWORD OpenNetworkDevice(const NetworkPortName& name, std::unique_ptr<PortDevice>
   return ERROR_SUCCESS;
 }
 
-}  // namespace win32
+}  // namespace ports

@@ -3,9 +3,9 @@
 
 #include <termios.h>
 
-#include "platform/win32/win32.h"
+#include "platform/win32_types/win32_types.h"
 
-namespace win32 {
+namespace ports {
 
 // The DCB that a terminal's settings describe. Members a terminal does not
 // hold get the values a Windows driver starts with (binary mode, DTR and RTS
@@ -31,4 +31,4 @@ bool SpeedForBaud(DWORD baud, speed_t* speed);
 // The baud rate of a termios speed code; 0 for a code that is not a rate.
 DWORD BaudForSpeed(speed_t speed);
 
-}  // namespace win32
+}  // namespace ports

@@ -1,4 +1,4 @@
-#include "platform/win32/open_failure.h"
+#include "ports/open_failure.h"
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace win32 {
+namespace ports {
 namespace {
 
 thread_local std::string last_detail;
@@ -61,4 +61,4 @@ std::string DeviceGroup(const std::string& device) {
   return "dialout";
 }
 
-}  // namespace win32
+}  // namespace ports

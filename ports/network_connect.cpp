@@ -1,4 +1,4 @@
-#include "platform/win32/network_connect.h"
+#include "ports/network_connect.h"
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -16,9 +16,9 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/win32/errors.h"
+#include "ports/errno_codes.h"
 
-namespace win32 {
+namespace ports {
 namespace {
 
 // A connection whose sent bytes stay unacknowledged this long counts as
@@ -198,4 +198,4 @@ int ConnectBefore(const std::string& host, const std::string& port,
   return -1;
 }
 
-}  // namespace win32
+}  // namespace ports

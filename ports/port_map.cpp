@@ -1,4 +1,4 @@
-#include "platform/win32/port_map.h"
+#include "ports/port_map.h"
 
 #include <cctype>
 #include <climits>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/win32/network_port_name.h"
+#include "ports/network_port_name.h"
 
-namespace win32 {
+namespace ports {
 namespace {
 
 // The map is made and read on the main thread; the lock only keeps a test
@@ -84,19 +84,19 @@ std::string DevicePathForPort(const char* name) {
   return DeviceOfPort(PortNumber(name)).device;
 }
 
-std::string ShortDeviceName(const std::string& spec) {
+std::string ShortDeviceName(const std::string& device) {
   NetworkPortName network;
-  if (ParseNetworkPortName(spec, &network) == NetworkNameCheck::kNetwork) {
+  if (ParseNetworkPortName(device, &network) == NetworkNameCheck::kNetwork) {
     return NetworkPortLabel(network);
   }
   const std::string dev = "/dev/";
-  if (spec.compare(0, dev.size(), dev) != 0) return spec;
+  if (device.compare(0, dev.size(), dev) != 0) return device;
   char resolved[PATH_MAX];
-  if (realpath(spec.c_str(), resolved) != nullptr &&
+  if (realpath(device.c_str(), resolved) != nullptr &&
       std::strncmp(resolved, dev.c_str(), dev.size()) == 0) {
     return resolved + dev.size();
   }
-  return spec.substr(dev.size());
+  return device.substr(dev.size());
 }
 
 std::string PortDeviceLabel(const PortEntry& port) {
@@ -107,4 +107,4 @@ std::string PortDeviceLabel(const PortEntry& port) {
   return label;
 }
 
-}  // namespace win32
+}  // namespace ports

@@ -2,9 +2,9 @@
 // connection to a serial port that a server offers over the network.
 #pragma once
 
-#include "platform/win32/win32.h"
+#include "platform/win32_types/win32_types.h"
 
-namespace win32 {
+namespace ports {
 
 // The far end has gone: the other side of a pseudo-terminal closed, the
 // device hung up, or the connection to the server dropped.
@@ -46,4 +46,4 @@ class PortDevice {
   virtual bool HasTimeouts() const = 0;
 };
 
-}  // namespace win32
+}  // namespace ports

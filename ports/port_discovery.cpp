@@ -1,11 +1,11 @@
-#include "platform/win32/port_discovery.h"
+#include "ports/port_discovery.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
-namespace win32 {
+namespace ports {
 namespace {
 
 namespace fs = std::filesystem;
@@ -124,4 +124,4 @@ PortTable DiscoverPorts(const std::string& sys_root, const std::string& dev_root
   return table;
 }
 
-}  // namespace win32
+}  // namespace ports

@@ -1,11 +1,11 @@
-#include "platform/win32/com_port_control.h"
+#include "ports/com_port_control.h"
 
 #include <cstddef>
 #include <cstring>
 
 #include <libtelnet.h>
 
-namespace win32 {
+namespace ports {
 namespace {
 
 const unsigned char kComPortOption = 44;
@@ -210,4 +210,4 @@ void ApplyFarLineToDcb(const FarLineSettings& line, DCB* dcb) {
   }
 }
 
-}  // namespace win32
+}  // namespace ports

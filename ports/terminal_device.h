@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/win32/port_device.h"
+#include "ports/port_device.h"
 
-namespace win32 {
+namespace ports {
 
 // Opens the device for exclusive use and puts a terminal into raw mode.
 // Returns ERROR_SUCCESS and the device, or the code of the failure.
 DWORD OpenTerminalDevice(const std::string& device_path,
                          std::unique_ptr<PortDevice>* device);
 
-}  // namespace win32
+}  // namespace ports

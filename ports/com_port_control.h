@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/win32/win32.h"
+#include "platform/win32_types/win32_types.h"
 
 struct telnet_t;
 union telnet_event_t;
 
-namespace win32 {
+namespace ports {
 
 // The far port's line settings in the option's own codes.
 struct FarLineSettings {
@@ -84,4 +84,4 @@ bool FarLineFromDcb(const DCB& dcb, FarLineSettings* line);
 // option does not know stay as they are.
 void ApplyFarLineToDcb(const FarLineSettings& line, DCB* dcb);
 
-}  // namespace win32
+}  // namespace ports

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/win32/port_discovery.h"
+#include "ports/port_discovery.h"
 
-namespace win32 {
+namespace ports {
 
 // Finds the machine's ports again (see DiscoverPorts); the adapters keep the
 // numbers they had. The map is made at the first lookup otherwise.
@@ -22,20 +22,20 @@ void SetDiscoveryRoots(const std::string& sys_root, const std::string& dev_root)
 PortEntry DeviceOfPort(int number);
 
 // The device to open for a name: "COM1" to "COM4" through the map; a device
-// spec (an absolute path, or a network port's name) as it stands. Empty for any other name and for a
-// port with nothing behind it.
+// name (an absolute path, or a network port's name) as it stands. Empty for
+// any other name and for a port with nothing behind it.
 std::string DevicePathForPort(const char* name);
 
 // The port number 1 to 4 of a name such as "COM3", or 0.
 int PortNumber(const char* name);
 
-// A short name for a device spec, as the window shows it: the kernel's name
+// A short name for a device name, as the window shows it: the kernel's name
 // for a device under /dev ("ttyUSB0" for a by-id link to it), "host:port"
 // for a network port, anything else as it stands.
-std::string ShortDeviceName(const std::string& spec);
+std::string ShortDeviceName(const std::string& device);
 
 // What the port menu says about a port: "ttyUSB0  FT232R USB UART",
 // "ttyS0", or "(none)".
 std::string PortDeviceLabel(const PortEntry& port);
 
-}  // namespace win32
+}  // namespace ports

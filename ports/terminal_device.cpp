@@ -1,4 +1,4 @@
-#include "platform/win32/terminal_device.h"
+#include "ports/terminal_device.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,11 +9,11 @@
 
 #include <cerrno>
 
-#include "platform/win32/dcb_termios.h"
-#include "platform/win32/errors.h"
-#include "platform/win32/open_failure.h"
+#include "ports/dcb_termios.h"
+#include "ports/errno_codes.h"
+#include "ports/open_failure.h"
 
-namespace win32 {
+namespace ports {
 namespace {
 
 // A port belongs to one program at a time, as on Windows. TIOCEXCL keeps out
@@ -184,4 +184,4 @@ DWORD OpenTerminalDevice(const std::string& device_path,
   return ERROR_SUCCESS;
 }
 
-}  // namespace win32
+}  // namespace ports

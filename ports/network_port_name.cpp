@@ -1,9 +1,9 @@
-#include "platform/win32/network_port_name.h"
+#include "ports/network_port_name.h"
 
 #include <cctype>
 #include <strings.h>
 
-namespace win32 {
+namespace ports {
 namespace {
 
 bool StartsWithNoCase(const std::string& text, const char* prefix, size_t length) {
@@ -79,4 +79,4 @@ std::string NetworkPortLabel(const NetworkPortName& name) {
   return host + ":" + name.port;
 }
 
-}  // namespace win32
+}  // namespace ports

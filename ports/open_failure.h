@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace win32 {
+namespace ports {
 
 // The line for the last failed CreateFileA on this thread, such as
 // "/dev/ttyUSB0: held by another program"; empty after a successful open.
@@ -25,4 +25,4 @@ std::string OpenFailureCause(int error_number, const std::string& group);
 // otherwise "dialout", which owns the serial ports on Debian.
 std::string DeviceGroup(const std::string& device);
 
-}  // namespace win32
+}  // namespace ports

@@ -3,16 +3,16 @@
 
 #include <cstdlib>
 
-#include "platform/win32/com_port_control.h"
-#include "platform/win32/network_port_name.h"
-#include "platform/win32/port_map.h"
+#include "ports/com_port_control.h"
+#include "ports/network_port_name.h"
+#include "ports/port_map.h"
 
 namespace win32_test {
 namespace {
 
-using win32::NetworkNameCheck;
-using win32::NetworkPortName;
-using Protocol = win32::NetworkPortName::Protocol;
+using ports::NetworkNameCheck;
+using ports::NetworkPortName;
+using Protocol = ports::NetworkPortName::Protocol;
 
 struct NameCase {
   const char* name;
@@ -51,26 +51,26 @@ TEST(NetworkPortNameTest, NamesParseIntoHostAndPort) {
   for (const NameCase& test : cases) {
     SCOPED_TRACE(test.name);
     NetworkPortName parsed;
-    ASSERT_EQ(win32::ParseNetworkPortName(test.name, &parsed), test.check);
+    ASSERT_EQ(ports::ParseNetworkPortName(test.name, &parsed), test.check);
     if (test.check != NetworkNameCheck::kNetwork) continue;
     EXPECT_EQ(parsed.protocol, test.protocol);
     EXPECT_EQ(parsed.host, test.host);
     EXPECT_EQ(parsed.port, test.port);
-    EXPECT_EQ(win32::NetworkPortLabel(parsed), test.label);
+    EXPECT_EQ(ports::NetworkPortLabel(parsed), test.label);
   }
 }
 
 TEST(NetworkPortNameTest, WindowShowsANetworkPortAsHostAndPort) {
-  EXPECT_EQ(win32::ShortDeviceName("rfc2217:studio3.example:4001"), "studio3.example:4001");
-  EXPECT_EQ(win32::ShortDeviceName("tcp:[fd00::7]:4001"), "[fd00::7]:4001");
-  EXPECT_EQ(win32::ShortDeviceName("tcp:studio3"), "tcp:studio3");
+  EXPECT_EQ(ports::ShortDeviceName("rfc2217:studio3.example:4001"), "studio3.example:4001");
+  EXPECT_EQ(ports::ShortDeviceName("tcp:[fd00::7]:4001"), "[fd00::7]:4001");
+  EXPECT_EQ(ports::ShortDeviceName("tcp:studio3"), "tcp:studio3");
 
   // The port menu's label of a COM port mapped to a network port.
   const char* before = std::getenv("BRENNICK_COM1");
   const std::string kept = before ? before : "";
   setenv("BRENNICK_COM1", "rfc2217:studio3.example:4001", 1);
-  EXPECT_EQ(win32::PortDeviceLabel(win32::DeviceOfPort(1)), "studio3.example:4001");
-  EXPECT_EQ(win32::DevicePathForPort("COM1"), "rfc2217:studio3.example:4001");
+  EXPECT_EQ(ports::PortDeviceLabel(ports::DeviceOfPort(1)), "studio3.example:4001");
+  EXPECT_EQ(ports::DevicePathForPort("COM1"), "rfc2217:studio3.example:4001");
   if (before) {
     setenv("BRENNICK_COM1", kept.c_str(), 1);
   } else {
@@ -90,7 +90,7 @@ DCB LineDcb(DWORD baud, BYTE size, BYTE parity, BYTE stop) {
 TEST(FarLineTest, DcbLineSettingsTravelBothWays) {
   struct Case {
     DCB dcb;
-    win32::FarLineSettings codes;
+    ports::FarLineSettings codes;
   };
   DCB hardware_flow = LineDcb(9600, 7, EVENPARITY, TWOSTOPBITS);
   hardware_flow.fOutxCtsFlow = 1;
@@ -106,8 +106,8 @@ TEST(FarLineTest, DcbLineSettingsTravelBothWays) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.dcb.BaudRate);
-    win32::FarLineSettings codes;
-    ASSERT_TRUE(win32::FarLineFromDcb(test.dcb, &codes));
+    ports::FarLineSettings codes;
+    ASSERT_TRUE(ports::FarLineFromDcb(test.dcb, &codes));
     EXPECT_EQ(codes.baud, test.codes.baud);
     EXPECT_EQ(codes.data_size, test.codes.data_size);
     EXPECT_EQ(codes.parity, test.codes.parity);
@@ -115,7 +115,7 @@ TEST(FarLineTest, DcbLineSettingsTravelBothWays) {
     EXPECT_EQ(codes.flow, test.codes.flow);
 
     DCB back = {};
-    win32::ApplyFarLineToDcb(codes, &back);
+    ports::ApplyFarLineToDcb(codes, &back);
     EXPECT_EQ(back.BaudRate, test.dcb.BaudRate);
     EXPECT_EQ(back.ByteSize, test.dcb.ByteSize);
     EXPECT_EQ(back.Parity, test.dcb.Parity);
@@ -126,12 +126,12 @@ TEST(FarLineTest, DcbLineSettingsTravelBothWays) {
 }
 
 TEST(FarLineTest, ValuesWithoutACodeAreRefused) {
-  win32::FarLineSettings codes;
-  EXPECT_FALSE(win32::FarLineFromDcb(LineDcb(0, 8, NOPARITY, ONESTOPBIT), &codes));
-  EXPECT_FALSE(win32::FarLineFromDcb(LineDcb(38400, 9, NOPARITY, ONESTOPBIT), &codes));
-  EXPECT_FALSE(win32::FarLineFromDcb(LineDcb(38400, 4, NOPARITY, ONESTOPBIT), &codes));
-  EXPECT_FALSE(win32::FarLineFromDcb(LineDcb(38400, 8, 5, ONESTOPBIT), &codes));
-  EXPECT_FALSE(win32::FarLineFromDcb(LineDcb(38400, 8, NOPARITY, 3), &codes));
+  ports::FarLineSettings codes;
+  EXPECT_FALSE(ports::FarLineFromDcb(LineDcb(0, 8, NOPARITY, ONESTOPBIT), &codes));
+  EXPECT_FALSE(ports::FarLineFromDcb(LineDcb(38400, 9, NOPARITY, ONESTOPBIT), &codes));
+  EXPECT_FALSE(ports::FarLineFromDcb(LineDcb(38400, 4, NOPARITY, ONESTOPBIT), &codes));
+  EXPECT_FALSE(ports::FarLineFromDcb(LineDcb(38400, 8, 5, ONESTOPBIT), &codes));
+  EXPECT_FALSE(ports::FarLineFromDcb(LineDcb(38400, 8, NOPARITY, 3), &codes));
 }
 
 // Telnet in bytes, as a server sends and expects them.
@@ -145,39 +145,39 @@ std::string Bytes(std::initializer_list<int> values) {
   return bytes;
 }
 
-void Feed(win32::ComPortControl* control, const std::string& bytes) {
+void Feed(ports::ComPortControl* control, const std::string& bytes) {
   control->Receive(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
 }
 
-std::string TakeOutgoing(win32::ComPortControl* control) {
+std::string TakeOutgoing(ports::ComPortControl* control) {
   std::string out = control->Outgoing();
   control->Sent(out.size());
   return out;
 }
 
-std::string TakeData(win32::ComPortControl* control) {
+std::string TakeData(ports::ComPortControl* control) {
   BYTE buffer[1024];
   size_t count = control->TakeData(buffer, sizeof buffer);
   return std::string(reinterpret_cast<char*>(buffer), count);
 }
 
 TEST(ComPortControlTest, AsksForComPortControlBinaryAndNoGoAhead) {
-  win32::ComPortControl control;
+  ports::ComPortControl control;
   EXPECT_EQ(TakeOutgoing(&control),
             Bytes({255, 251, 44, 255, 251, 0, 255, 253, 0, 255, 251, 3, 255, 253, 3}));
-  EXPECT_EQ(control.ComPortOffer(), win32::ComPortControl::Offer::kAwaited);
+  EXPECT_EQ(control.ComPortOffer(), ports::ComPortControl::Offer::kAwaited);
   Feed(&control, kDoComPort);
-  EXPECT_EQ(control.ComPortOffer(), win32::ComPortControl::Offer::kAccepted);
+  EXPECT_EQ(control.ComPortOffer(), ports::ComPortControl::Offer::kAccepted);
 }
 
 TEST(ComPortControlTest, ServerRefusingComPortControlIsSeen) {
-  win32::ComPortControl control;
+  ports::ComPortControl control;
   Feed(&control, kDontComPort);
-  EXPECT_EQ(control.ComPortOffer(), win32::ComPortControl::Offer::kRefused);
+  EXPECT_EQ(control.ComPortOffer(), ports::ComPortControl::Offer::kRefused);
 }
 
 TEST(ComPortControlTest, OtherOptionsAreRefused) {
-  win32::ComPortControl control;
+  ports::ComPortControl control;
   TakeOutgoing(&control);
   // The server offers to echo and asks for the terminal type and window size.
   Feed(&control, Bytes({255, 251, 1, 255, 253, 24, 255, 253, 31}));
@@ -186,7 +186,7 @@ TEST(ComPortControlTest, OtherOptionsAreRefused) {
 }
 
 TEST(ComPortControlTest, EveryByteValuePassesBothWays) {
-  win32::ComPortControl control;
+  ports::ComPortControl control;
   TakeOutgoing(&control);
   std::string all;
   for (int value = 0; value < 256; ++value) all += static_cast<char>(value);
@@ -202,7 +202,7 @@ TEST(ComPortControlTest, EveryByteValuePassesBothWays) {
 }
 
 TEST(ComPortControlTest, SettingTheLineSendsEachCommandAndReadsTheAnswers) {
-  win32::ComPortControl control;
+  ports::ComPortControl control;
   TakeOutgoing(&control);
   control.SetLine({38400, 8, 1, 1, 1}, false, false, false);
   EXPECT_EQ(TakeOutgoing(&control),
@@ -227,7 +227,7 @@ TEST(ComPortControlTest, SettingTheLineSendsEachCommandAndReadsTheAnswers) {
 }
 
 TEST(ComPortControlTest, FlowControlGoesOnlyWhenAsked) {
-  win32::ComPortControl control;
+  ports::ComPortControl control;
   TakeOutgoing(&control);
   control.SetLine({9600, 7, 3, 2, 3}, true, true, true);
   EXPECT_EQ(TakeOutgoing(&control),

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/win32/network_port_name.h"
-#include "platform/win32/port_device.h"
+#include "ports/network_port_name.h"
+#include "ports/port_device.h"
 
-namespace win32 {
+namespace ports {
 
 // Connects to the server; for Com Port Control also waits for the server to
 // take the option. All of it is bounded by kNetworkOpenLimitMs. Returns
@@ -21,4 +21,4 @@ DWORD OpenNetworkDevice(const NetworkPortName& name, std::unique_ptr<PortDevice>
 // settings that the server does not confirm.
 const int kNetworkOpenLimitMs = 2000;
 
-}  // namespace win32
+}  // namespace ports

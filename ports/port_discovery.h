@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-namespace win32 {
+namespace ports {
 
 const int kPortCount = 4;
 
@@ -39,4 +39,4 @@ PortTable DiscoverPorts(const std::string& sys_root, const std::string& dev_root
 // above it in the system's device tree; empty when there is none.
 std::string AdapterProduct(const std::string& sys_root, const std::string& kernel_name);
 
-}  // namespace win32
+}  // namespace ports

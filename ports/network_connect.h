@@ -4,9 +4,13 @@
 
 #include <string>
 
-#include "platform/win32/io_timeouts.h"
+#include <chrono>
 
-namespace win32 {
+#include "platform/win32_types/win32_types.h"
+
+namespace ports {
+
+using Clock = std::chrono::steady_clock;
 
 struct ConnectFailure {
   DWORD code = ERROR_SUCCESS;
@@ -22,4 +26,4 @@ int ConnectBefore(const std::string& host, const std::string& port,
 // came (0 at the deadline), or -1 when poll() failed.
 int WaitForSocket(int fd, short events, Clock::time_point deadline);
 
-}  // namespace win32
+}  // namespace ports
