@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "ctl/Printable.h"
+#include "protocol/Printable.h"
 #include "protocol/RegisterMap.h"
 
 const char Usage[] =
@@ -14,6 +14,7 @@ const char Usage[] =
     "  set NAME=VALUE ...    send the settings that differ, then read back and check\n"
     "  backup FILE           write the settings to FILE (- for standard output)\n"
     "  restore FILE          check FILE, set every setting in it, read back and check\n"
+    "  diff FILE             print the settings that differ from FILE; sends only reads\n"
     "  fader N [--watch]     read fader N (1 to 99); --watch: every 300 ms, until Ctrl-C\n"
     "  send TEXT [--wait MS] send TEXT and a carriage return, print the lines that\n"
     "                        come back within MS milliseconds (default 500)\n"
@@ -21,7 +22,7 @@ const char Usage[] =
     "                        append them to FILE\n"
     "\n"
     "  --port PORT   COM1 to COM4 (default COM1), or a device path such as /dev/ttyUSB0\n"
-    "  --json        show, set, restore and fader print JSON\n"
+    "  --json        show, set, restore, diff and fader print JSON\n"
     "  --help        show this text\n"
     "\n"
     "Settings: ch1, ch2 = mic | line; ch3, ch4, ch9, ch10 = analog | digital;\n"
@@ -29,7 +30,8 @@ const char Usage[] =
     "autocue = on | off; inhand = 0 to 65535.\n"
     "\n"
     "Exit status: 0 done; 1 usage or bad setting file (nothing sent); 2 the port\n"
-    "cannot be opened; 3 the console did not answer; 4 the read-back differs.\n";
+    "cannot be opened; 3 the console did not answer; 4 the read-back differs;\n"
+    "5 the console differs from the file (diff).\n";
 
 namespace {
 
@@ -56,7 +58,8 @@ bool OperandCountFits(const Invocation& invocation, std::string* error) {
   size_t count = invocation.operands.size();
   size_t least = 0, most = 0;
   if (command == "set") least = 1, most = SIZE_MAX;
-  if (command == "backup" || command == "restore" || command == "fader" || command == "send")
+  if (command == "backup" || command == "restore" || command == "diff" || command == "fader" ||
+      command == "send")
     least = most = 1;
   if (count >= least && count <= most) return true;
   *error = count < least ? command + ": missing argument" : command + ": too many arguments";
@@ -72,7 +75,8 @@ bool OptionsFit(const Invocation& invocation, const std::vector<std::string>& gi
         (option == "--watch" && command == "fader") || (option == "--wait" && command == "send") ||
         (option == "--log" && command == "monitor") ||
         (option == "--json" &&
-         (command == "show" || command == "set" || command == "restore" || command == "fader"));
+         (command == "show" || command == "set" || command == "restore" || command == "diff" ||
+          command == "fader"));
     if (!fits) {
       *error = option + " does not apply to " + command;
       return false;
@@ -82,7 +86,8 @@ bool OptionsFit(const Invocation& invocation, const std::vector<std::string>& gi
 }
 
 bool IsCommand(const std::string& word) {
-  for (const char* command : {"show", "set", "backup", "restore", "fader", "send", "monitor"})
+  for (const char* command :
+       {"show", "set", "backup", "restore", "diff", "fader", "send", "monitor"})
     if (word == command) return true;
   return false;
 }

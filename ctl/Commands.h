@@ -7,6 +7,7 @@ int RunShow(const Invocation& invocation);
 int RunBackup(const Invocation& invocation);
 int RunSet(const Invocation& invocation);
 int RunRestore(const Invocation& invocation);
+int RunDiff(const Invocation& invocation);
 int RunFader(const Invocation& invocation);
 int RunSend(const Invocation& invocation);
 int RunMonitor(const Invocation& invocation);

@@ -2,7 +2,8 @@
 #pragma once
 
 const int ExitDone = 0;
-const int ExitUsage = 1;     // a bad argument or setting file: nothing was sent
-const int ExitPort = 2;      // the port cannot be opened or used
-const int ExitNoAnswer = 3;  // the console did not answer
-const int ExitDiffers = 4;   // the read-back differs from what was set
+const int ExitUsage = 1;            // a bad argument or setting file: nothing was sent
+const int ExitPort = 2;             // the port cannot be opened or used
+const int ExitNoAnswer = 3;         // the console did not answer
+const int ExitDiffers = 4;          // the read-back differs from what was set
+const int ExitDiffersFromFile = 5;  // the console is not set as the file says

@@ -4,6 +4,7 @@
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
 #include "ctl/RegisterReader.h"
+#include "ctl/Report.h"
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 #include "ctl/TimeStamp.h"
@@ -16,15 +17,13 @@ const std::chrono::milliseconds PollInterval(300);
 const std::chrono::milliseconds StopCheckInterval(20);
 
 std::string Reading(const Invocation& invocation, int value) {
-  const std::string fader = std::to_string(invocation.fader);
-  if (invocation.json)
-    return "\"fader\": " + fader + ", \"value\": " + std::to_string(value) + "}\n";
-  return "Fader " + fader + "   " + std::to_string(value) + "\n";
+  if (invocation.json) return FaderJson(invocation.fader, value);
+  return "Fader " + std::to_string(invocation.fader) + "   " + std::to_string(value) + "\n";
 }
 
 std::string StampedReading(const Invocation& invocation, int value) {
   const std::string stamp = TimeStamp(std::chrono::system_clock::now());
-  if (invocation.json) return "{\"time\": \"" + stamp + "\", " + Reading(invocation, value);
+  if (invocation.json) return FaderJson(invocation.fader, value, stamp);
   return stamp + "  " + Reading(invocation, value);
 }
 
@@ -65,6 +64,6 @@ int RunFader(const Invocation& invocation) {
   std::optional<int> value = reader.Read(address);
   if (!value) value = reader.Read(address);
   if (!value) return NoAnswer(*line, "the console did not answer");
-  Print(invocation.json ? "{" + Reading(invocation, *value) : Reading(invocation, *value));
+  Print(Reading(invocation, *value));
   return ExitDone;
 }

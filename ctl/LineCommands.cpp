@@ -4,7 +4,7 @@
 
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
-#include "ctl/Printable.h"
+#include "protocol/Printable.h"
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 #include "ctl/TimeStamp.h"

@@ -1,13 +1,27 @@
 #include "ctl/Report.h"
 
-#include "ctl/SettingNames.h"
-#include "protocol/FaderLaw.h"
+#include <algorithm>
+#include <array>
+#include <nlohmann/json.hpp>
+
+#include "protocol/SettingNames.h"
 
 namespace {
 
 const char Gap[] = "   ";
 
-std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
+// Keys keep the order they are given in: the window's order of settings.
+using Json = nlohmann::ordered_json;
+
+// File names and the like may hold any bytes; what is not UTF-8 becomes a
+// replacement character rather than invalid output.
+std::string Dumped(const Json& json) {
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string Padded(const std::string& text, size_t width) {
+  return text + std::string(width - std::min(width, text.size()), ' ');
+}
 
 }  // namespace
 
@@ -16,30 +30,64 @@ std::string SettingsText(const SettingValues& values) {
   for (Setting setting : AllSettings)
     text +=
         std::string(InfoOf(setting).caption) + Gap + InfoOf(setting).items[*values[setting]] + "\n";
-  text += std::string("In-hand") + Gap + std::to_string(*values.inHand) + " (fader position " +
-          std::to_string(InHandPositionFor(*values.inHand)) + ")\n";
+  text += std::string(InHandCaption) + Gap + InHandText(*values.inHand) + "\n";
   return text;
 }
 
 std::string SettingsJson(const SettingValues& values) {
-  std::string json = "{";
-  for (Setting setting : AllSettings)
-    json += Quoted(NameOf(setting)) + ": " + Quoted(ValueNamesOf(setting)[*values[setting]]) + ", ";
-  json += Quoted(InHandName) + ": " + std::to_string(*values.inHand) + "}\n";
-  return json;
+  Json json = Json::object();
+  for (Setting setting : AllSettings) json[NameOf(setting)] = ValueNamesOf(setting)[*values[setting]];
+  json[InHandName] = *values.inHand;
+  return Dumped(json);
 }
 
 std::string Differences(const SettingValues& expected, const SettingValues& readBack) {
   std::string text;
-  auto add = [&text](const std::string& name, const std::string& read, const std::string& set) {
-    text += (text.empty() ? "" : "; ") + name + " reads " + read + ", not " + set;
-  };
-  for (Setting setting : AllSettings) {
-    if (!expected[setting] || expected[setting] == readBack[setting]) continue;
-    const std::vector<const char*>& names = ValueNamesOf(setting);
-    add(NameOf(setting), names[*readBack[setting]], names[*expected[setting]]);
-  }
-  if (expected.inHand && expected.inHand != readBack.inHand)
-    add(InHandName, std::to_string(*readBack.inHand), std::to_string(*expected.inHand));
+  for (const SettingDifference& difference : CompareSettings(readBack, expected))
+    text += (text.empty() ? "" : "; ") + difference.name + " reads " + difference.consoleValue +
+            ", not " + difference.fileValue;
   return text;
+}
+
+std::string Changes(const std::vector<SettingDifference>& differences) {
+  std::string text;
+  for (const SettingDifference& difference : differences)
+    text += difference.name + ": " + difference.consoleValue + " -> " + difference.fileValue + "\n";
+  return text;
+}
+
+std::string DifferencesText(const std::vector<SettingDifference>& differences) {
+  if (differences.empty()) return "The console is set as the file says\n";
+  std::vector<std::array<std::string, 3>> rows = {{"Setting", "Console", "File"}};
+  for (const SettingDifference& difference : differences)
+    rows.push_back({difference.caption, difference.consoleText, difference.fileText});
+  size_t widths[2] = {0, 0};
+  for (const auto& row : rows)
+    for (size_t column = 0; column < 2; ++column)
+      widths[column] = std::max(widths[column], row[column].size());
+  std::string text;
+  for (const auto& row : rows)
+    text += Padded(row[0], widths[0]) + Gap + Padded(row[1], widths[1]) + Gap + row[2] + "\n";
+  return text;
+}
+
+std::string DifferencesJson(const std::string& port, const std::string& file,
+                            const std::vector<SettingDifference>& differences) {
+  Json rows = Json::array();
+  for (const SettingDifference& difference : differences)
+    rows.push_back({{"setting", difference.name},
+                    {"caption", difference.caption},
+                    {"console", difference.consoleValue},
+                    {"file", difference.fileValue},
+                    {"console_text", difference.consoleText},
+                    {"file_text", difference.fileText}});
+  return Dumped({{"port", port}, {"file", file}, {"differences", rows}});
+}
+
+std::string FaderJson(int fader, int value, const std::string& time) {
+  Json json = Json::object();
+  if (!time.empty()) json["time"] = time;
+  json["fader"] = fader;
+  json["value"] = value;
+  return Dumped(json);
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "ctl/ExitCodes.h"
-#include "ctl/Printable.h"
+#include "protocol/Printable.h"
 
 int Complain(int exitCode, const std::string& message) {
   std::fprintf(stderr, "brennick-ctl: %s\n", message.c_str());

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ctl/RegisterReader.h"
-#include "ctl/SettingValues.h"
+#include "protocol/SettingValues.h"
 
 // Every setting and the in-hand register, each register read once and tried
 // once more when it gave no value. Nothing when a register gave no value

@@ -5,10 +5,10 @@
 
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
-#include "ctl/Printable.h"
+#include "protocol/Printable.h"
 #include "ctl/Report.h"
 #include "ctl/Session.h"
-#include "ctl/SettingFile.h"
+#include "protocol/SettingFile.h"
 #include "ctl/SettingReads.h"
 #include "ctl/TimeStamp.h"
 

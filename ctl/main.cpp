@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   if (command == "backup") return RunBackup(invocation);
   if (command == "set") return RunSet(invocation);
   if (command == "restore") return RunRestore(invocation);
+  if (command == "diff") return RunDiff(invocation);
   if (command == "fader") return RunFader(invocation);
   if (command == "send") return RunSend(invocation);
   return RunMonitor(invocation);

@@ -31,6 +31,11 @@ TEST(ArgumentsTest, GlobalAndCommandOptions) {
   ASSERT_EQ(Parse({"backup", "-"}, &backup), ArgumentsResult::Run);
   EXPECT_EQ(backup.operands, (std::vector<std::string>{"-"}));
 
+  Invocation diff;
+  ASSERT_EQ(Parse({"diff", "--json", "plan.conf"}, &diff), ArgumentsResult::Run);
+  EXPECT_TRUE(diff.json);
+  EXPECT_EQ(diff.operands, (std::vector<std::string>{"plan.conf"}));
+
   Invocation help;
   EXPECT_EQ(Parse({"show", "--help"}, &help), ArgumentsResult::Help);
 }
@@ -42,6 +47,9 @@ TEST(ArgumentsTest, RefusesWhatNoCommandTakes) {
       {"--port", "", "show"},
       {"fader", "99", "1"},
       {"backup"},
+      {"diff"},
+      {"diff", "a.conf", "b.conf"},
+      {"diff", "a.conf", "--watch"},
       {"send", "x", "--wait", "600001"},
       {"set", "--watch", "ch1=mic"},
       {"--json", "backup", "-"},

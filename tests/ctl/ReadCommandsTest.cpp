@@ -36,11 +36,10 @@ TEST_F(CtlTest, ShowPrintsEverySettingInTheWindowsWords) {
 
   CtlResult json = Run({"--json", "show"});
   EXPECT_EQ(json.code, 0) << json.err;
-  EXPECT_EQ(
-      json.out,
-      "{\"ch1\": \"line\", \"ch2\": \"mic\", \"ch3\": \"analog\", \"ch4\": \"digital\", "
-      "\"ch9\": \"digital\", \"ch10\": \"analog\", \"phone1\": \"ch6\", \"phone2\": \"ch10\", "
-      "\"tally\": \"pulsed\", \"autocue\": \"on\", \"inhand\": 6060}\n");
+  EXPECT_EQ(json.out,
+            "{\"ch1\":\"line\",\"ch2\":\"mic\",\"ch3\":\"analog\",\"ch4\":\"digital\","
+            "\"ch9\":\"digital\",\"ch10\":\"analog\",\"phone1\":\"ch6\",\"phone2\":\"ch10\","
+            "\"tally\":\"pulsed\",\"autocue\":\"on\",\"inhand\":6060}\n");
 }
 
 TEST_F(CtlTest, ShowReadsPhoneValuesAsTheWindowShowsThem) {
@@ -107,7 +106,7 @@ TEST_F(CtlTest, FaderReadsItsRegisterOnce) {
   EXPECT_EQ(fader.code, 0) << fader.err;
   EXPECT_EQ(fader.out, "Fader 3   18000\n");
   CtlResult json = Run({"--json", "fader", "11"});
-  EXPECT_EQ(json.out, "{\"fader\": 11, \"value\": 1234}\n");
+  EXPECT_EQ(json.out, "{\"fader\":11,\"value\":1234}\n");
   EXPECT_EQ(NewCommands(0), (Commands{"RM 038E!", "RM 0396!"}));
 }
 

@@ -111,7 +111,7 @@ TEST_F(CtlTest, SetSaysWhatChangedOrPrintsTheReadBack) {
   EXPECT_EQ(set.out, "ch1: mic -> line\ninhand: 1660 -> 2000\n");
   CtlResult json = Run({"--json", "set", "ch1=mic"});
   EXPECT_EQ(json.code, 0) << json.err;
-  EXPECT_EQ(json.out.rfind("{\"ch1\": \"mic\", \"ch2\": \"line\",", 0), 0u) << json.out;
+  EXPECT_EQ(json.out.rfind("{\"ch1\":\"mic\",\"ch2\":\"line\",", 0), 0u) << json.out;
 }
 
 TEST_F(CtlTest, AConsoleThatKeepsASettingEndsWithFourNamingIt) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ctl/SettingValues.h"
+#include "protocol/SettingValues.h"
 
 // Reads a whole setting file. Every line that is refused adds one message
 // that begins with "FILE:LINE: "; the request holds only what was accepted.

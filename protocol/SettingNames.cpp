@@ -1,4 +1,4 @@
-#include "ctl/SettingNames.h"
+#include "protocol/SettingNames.h"
 
 const char InHandName[] = "inhand";
 

@@ -1,17 +1,27 @@
-#include "ctl/SetPlan.h"
+#include "protocol/SetPlan.h"
 
 #include "protocol/Commands.h"
 #include "protocol/RegisterMap.h"
+#include "protocol/SettingNames.h"
 
 namespace {
 
 void Choose(Setting setting, int item, SettingValues* state, SetPlan* plan) {
-  for (const CommandStep& step : CommandsFor(setting, item)) plan->steps.push_back(step);
+  const std::vector<const char*>& names = ValueNamesOf(setting);
+  plan->changes.push_back(
+      {NameOf(setting), names[*(*state)[setting]], names[item], CommandsFor(setting, item)});
   (*state)[setting] = item;
   plan->expected[setting] = item;
 }
 
 }  // namespace
+
+std::vector<CommandStep> SetPlan::Steps() const {
+  std::vector<CommandStep> steps;
+  for (const PlannedChange& change : changes)
+    steps.insert(steps.end(), change.steps.begin(), change.steps.end());
+  return steps;
+}
 
 SetPlan PlanSet(const SettingValues& console, const SettingValues& wanted) {
   SetPlan plan;
@@ -27,10 +37,12 @@ SetPlan PlanSet(const SettingValues& console, const SettingValues& wanted) {
   }
   if (wanted.inHand) {
     plan.expected.inHand = wanted.inHand;
-    if (console.inHand != wanted.inHand) {
-      plan.steps.push_back({0, WriteRegisterCommand(InHandRegister, *wanted.inHand)});
-      plan.steps.push_back({0, SaveCommand});
-    }
+    if (console.inHand != wanted.inHand)
+      plan.changes.push_back({InHandName,
+                              std::to_string(*console.inHand),
+                              std::to_string(*wanted.inHand),
+                              {{0, WriteRegisterCommand(InHandRegister, *wanted.inHand)},
+                               {0, SaveCommand}}});
   }
   return plan;
 }

@@ -1,4 +1,4 @@
-#include "ctl/Printable.h"
+#include "protocol/Printable.h"
 
 #include <cstdio>
 

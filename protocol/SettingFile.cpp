@@ -1,10 +1,10 @@
-#include "ctl/SettingFile.h"
+#include "protocol/SettingFile.h"
 
 #include <map>
 #include <sstream>
 
-#include "ctl/Printable.h"
-#include "ctl/SettingNames.h"
+#include "protocol/Printable.h"
+#include "protocol/SettingNames.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// The eleven values brennick-ctl reads, sets and keeps in setting files: the
-// item of each setting and the in-hand register.
+// The eleven values that a setting file keeps and that the window and
+// brennick-ctl read, compare and set: the item of each setting and the
+// in-hand register.
 #pragma once
 
 #include <array>

@@ -2,7 +2,7 @@
 // writes.
 #include <gtest/gtest.h>
 
-#include "ctl/SettingFile.h"
+#include "protocol/SettingFile.h"
 
 TEST(SettingFileTest, ReadsBlanksCommentsLineEndsAndAByteOrderMark) {
   std::vector<std::string> refusals;

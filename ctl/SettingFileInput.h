@@ -1,0 +1,15 @@
+// The setting file that restore and diff take: read and checked whole before
+// anything is sent.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "protocol/SettingValues.h"
+
+// The settings that the file at `path` asks for. ExitDone, or ExitUsage once
+// every refusal has been told, with "nothing was sent".
+int ReadSettingFileAt(const std::string& path, SettingValues* wanted);
+
+// Tells every refusal and that nothing was sent; ExitUsage.
+int RefuseAll(const std::vector<std::string>& refusals);
