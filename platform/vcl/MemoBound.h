@@ -7,5 +7,8 @@
 inline int OldestLinesToDrop(int lines, int maxLines) {
   if (maxLines <= 0) return 0;
   int step = maxLines / 100 > 0 ? maxLines / 100 : 1;
-  return lines >= maxLines + step ? lines - maxLines : 0;
+  // Compared as the lines beyond the bound: maxLines + step would overflow
+  // for a bound near the largest int.
+  int beyond = lines - maxLines;
+  return beyond >= step ? beyond : 0;
 }

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -218,6 +219,9 @@ TEST(MemoBoundTest, DropsTheOldestOnlyWhenAHundredthMoreHaveGathered) {
       {100, 100, 0},     {101, 100, 1},       // a step of one line
       {1009, 1000, 0},   {1010, 1000, 10},    {5000, 1000, 4000},
       {100999, 100000, 0}, {101000, 100000, 1000},
+      // a bound near the largest int, whose step must not overflow
+      {5, INT_MAX, 0},   {INT_MAX, INT_MAX, 0}, {INT_MAX, INT_MAX - 1, 0},
+      {INT_MAX, INT_MAX / 2, INT_MAX - INT_MAX / 2},
   };
   for (const Case& c : cases)
     EXPECT_EQ(OldestLinesToDrop(c.lines, c.maxLines), c.drop) << c.lines << " of " << c.maxLines;
