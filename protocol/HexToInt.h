@@ -3,5 +3,6 @@
 
 // The value of `count` characters of `text` from `start`, the first the most
 // significant digit. Reads exactly `count` characters, NULs included; every
-// character that is no hex digit counts 0.
+// character that is no hex digit counts 0. Of more than eight digits only
+// the last eight count: the result has 32 bits.
 int HexToInt(const char* text, int start, int count);

@@ -14,6 +14,9 @@ TEST(HexToIntTest, ReadsFourCharactersAsHex) {
       {"1a2F", 0, 4, 0x1A2F},      {"0012 and more", 0, 4, 18}, {"12G4", 0, 4, 0x1204},
       {"FFFF", 0, 4, 65535},       {"FFFF", 0, 0, 0},           {"FFFF", 0, -1, 0},
       {"xx00ab", 2, 4, 0xAB},      {"7FFFFFFF", 0, 8, 0x7FFFFFFF}, {"-1 +", 0, 4, 0x0100},
+      // Past eight digits the first ones leave the 32 bits.
+      {"123456789", 0, 9, 0x23456789}, {"FFFF00001234", 0, 12, 0x00001234},
+      {"1234567812345678", 0, 16, 0x12345678},
   };
   for (const Case& c : cases) EXPECT_EQ(HexToInt(c.text, c.start, c.count), c.value) << c.text;
   // A NUL counts 0 and does not stop the reading.
