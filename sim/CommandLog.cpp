@@ -1,6 +1,7 @@
 #include "sim/CommandLog.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace sim {
 
@@ -26,6 +27,16 @@ std::string FormatLogLine(const LogEntry& entry) {
   std::snprintf(time, sizeof time, "%6lld ",
                 static_cast<long long>(entry.since_start.count() / 1000));
   return time + EscapeBytes(entry.text);
+}
+
+CommandLog::CommandLog(std::size_t limit) : limit_(limit > 0 ? limit : 1) {}
+
+void CommandLog::Add(LogEntry entry) {
+  entries_.push_back(std::move(entry));
+  if (entries_.size() > limit_) {
+    entries_.pop_front();
+    ++dropped_;
+  }
 }
 
 }  // namespace sim

@@ -28,7 +28,7 @@ constexpr int kReadsPerPass = 16;
 }  // namespace
 
 ConsoleSim::ConsoleSim(SimOptions options)
-    : options_(std::move(options)), faders_(options_.faders) {
+    : options_(std::move(options)), faders_(options_.faders), log_(options_.log_limit) {
   for (const auto& [address, value] : options_.registers) model_.SetRegister(address, value);
 }
 
@@ -104,22 +104,28 @@ bool ConsoleSim::IsPresent() const {
 
 std::optional<std::string> ConsoleSim::WaitForCommand(std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!changed_.wait_for(lock, limit, [this] { return next_to_wait_ < log_.size(); })) {
+  if (!changed_.wait_for(lock, limit, [this] { return next_to_wait_ < log_.Total(); })) {
     return std::nullopt;
   }
-  return log_[next_to_wait_++].text;
+  next_to_wait_ = std::max(next_to_wait_, log_.FirstKept());
+  return log_.At(next_to_wait_++).text;
 }
 
 std::vector<std::string> ConsoleSim::CommandsSoFar() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::string> commands;
-  for (const auto& entry : log_) commands.push_back(entry.text);
+  for (std::size_t i = log_.FirstKept(); i < log_.Total(); ++i) commands.push_back(log_.At(i).text);
   return commands;
 }
 
 std::vector<LogEntry> ConsoleSim::LogSoFar() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return log_;
+  return log_.Kept();
+}
+
+std::size_t ConsoleSim::CommandCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return log_.Total();
 }
 
 ModelSnapshot ConsoleSim::Snapshot() const {
@@ -140,6 +146,11 @@ void ConsoleSim::SetRegister(std::uint16_t address, std::uint16_t value) {
 Misbehaviour ConsoleSim::GetMisbehaviour() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return options_.misbehaviour;
+}
+
+MixedReplies ConsoleSim::MixedRepliesSoFar() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return mixed_;
 }
 
 void ConsoleSim::SetMisbehaviour(const Misbehaviour& misbehaviour) {
@@ -345,13 +356,35 @@ void ConsoleSim::Answer(std::uint16_t value) {
   }
   if (misbehaviour.silent) return;
   if (misbehaviour.answer_every > 1 && reads_seen_ % misbehaviour.answer_every != 0) return;
-  std::string reply = FormatReply(value, misbehaviour.reply_style);
+  ReplyStyle style = misbehaviour.reply_style;
+  int delay_ms = misbehaviour.reply_delay_ms;
+  if (misbehaviour.reply_mix.Active()) DrawMixedReply(&style, &delay_ms);
+  std::string reply = FormatReply(value, style);
   // Answers held back keep their order, also when the delay is lifted.
-  if (misbehaviour.reply_delay_ms > 0 || !delayed_.empty()) {
-    const auto due = Clock::now() + std::chrono::milliseconds(misbehaviour.reply_delay_ms);
+  if (delay_ms > 0 || !delayed_.empty()) {
+    const auto due = Clock::now() + std::chrono::milliseconds(delay_ms);
     delayed_.emplace_back(due, std::move(reply));
   } else {
     Emit(reply);
+  }
+}
+
+// One draw per read, whatever it gives, so that the answers follow from the
+// seed and the number of reads alone.
+void ConsoleSim::DrawMixedReply(ReplyStyle* style, int* delay_ms) {
+  const ReplyMix& mix = options_.misbehaviour.reply_mix;
+  int draw = static_cast<int>(mix_random_() % 100);
+  if ((draw -= mix.garbage_percent) < 0) {
+    *style = ReplyStyle::kGarbage;
+    ++mixed_.garbage;
+  } else if ((draw -= mix.short_percent) < 0) {
+    *style = ReplyStyle::kShort;
+    ++mixed_.cut_short;
+  } else if ((draw -= mix.late_percent) < 0) {
+    *delay_ms += mix.late_ms;
+    ++mixed_.late;
+  } else {
+    ++mixed_.as_set;
   }
 }
 
@@ -396,8 +429,8 @@ void ConsoleSim::WriteOutput() {
 void ConsoleSim::Record(const std::string& text) {
   const auto since_start = std::chrono::duration_cast<std::chrono::microseconds>(
       Clock::now() - start_);
-  log_.push_back({since_start, text});
-  const std::string line = FormatLogLine(log_.back()) + "\n";
+  const std::string line = FormatLogLine({since_start, text}) + "\n";
+  log_.Add({since_start, text});
   if (log_file_ != nullptr) {
     std::fputs(line.c_str(), log_file_);
     std::fflush(log_file_);
@@ -415,6 +448,8 @@ void ConsoleSim::RestartMisbehaviour(Clock::time_point now) {
   reads_seen_ = 0;
   commands_seen_ = 0;
   flood_sent_ = 0;
+  mix_random_.seed(misbehaviour.reply_mix.seed);
+  mixed_ = {};
   next_unasked_.reset();
   unasked_after_read_.clear();
   if (misbehaviour.unasked_every_ms > 0) {

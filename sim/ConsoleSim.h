@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -33,6 +34,7 @@ namespace sim {
 struct SimOptions {
   std::string link_path;           // also make this path a symbolic link to the slave
   std::string log_path;            // also write the log to this file
+  std::size_t log_limit = CommandLog::kDefaultLimit;  // entries kept in memory
   bool log_to_stdout = false;      // also write the log to standard output
   bool print_slave_path = false;   // first line of standard output: the slave's path
   std::vector<RegisterSetting> registers;  // set on top of the start state
@@ -63,15 +65,20 @@ class ConsoleSim {
 
   // The next log entry not yet returned here, in arrival order; nothing when
   // none arrives within the limit. Entries that are no command begin with "?".
+  // Entries that the log no longer keeps are passed over.
   std::optional<std::string> WaitForCommand(std::chrono::milliseconds limit);
+  // The entries the log keeps: the newest `log_limit`.
   std::vector<std::string> CommandsSoFar() const;
   std::vector<LogEntry> LogSoFar() const;
+  // Every entry logged since the start, kept or not.
+  std::size_t CommandCount() const;
 
   ModelSnapshot Snapshot() const;
   std::uint16_t Register(std::uint16_t address) const;
   void SetRegister(std::uint16_t address, std::uint16_t value);
 
   Misbehaviour GetMisbehaviour() const;
+  MixedReplies MixedRepliesSoFar() const;
   // Takes effect at once; its counters and timers start again from now.
   void SetMisbehaviour(const Misbehaviour& misbehaviour);
   void SetFaderMotion(const FaderMotionOptions& faders);
@@ -106,6 +113,7 @@ class ConsoleSim {
   void HandleFrame(const Frame& frame);
   void Execute(const Command& command);
   void Answer(std::uint16_t value);
+  void DrawMixedReply(ReplyStyle* style, int* delay_ms);
   void Emit(const std::string& bytes);
   void TopUpFlood(Clock::time_point now);
   void WriteOutput();
@@ -130,8 +138,8 @@ class ConsoleSim {
   PseudoTerminal line_;
   std::string error_;
 
-  std::vector<LogEntry> log_;
-  std::size_t next_to_wait_ = 0;
+  CommandLog log_;
+  std::size_t next_to_wait_ = 0;  // the number of an entry of the log
   std::FILE* log_file_ = nullptr;
 
   std::thread thread_;
@@ -149,6 +157,8 @@ class ConsoleSim {
   int reads_seen_ = 0;
   int commands_seen_ = 0;
   std::size_t flood_sent_ = 0;
+  std::mt19937 mix_random_;
+  MixedReplies mixed_;
   Clock::time_point misbehaviour_set_;
   std::optional<Clock::time_point> next_unasked_;
   std::deque<Clock::time_point> unasked_after_read_;  // when each is due, oldest first

@@ -28,11 +28,34 @@ enum class FloodKind {
   kNoise,  // NUL and the bytes 0x80 to 0xFF in turn, never a carriage return
 };
 
+// Each register read answered at random from a sequence that `seed` starts,
+// so that the same seed gives the same answers: with garbage, cut short, or
+// `late_ms` late, each in its share out of 100; the rest as the other
+// settings say.
+struct ReplyMix {
+  unsigned seed = 1;
+  int garbage_percent = 0;
+  int short_percent = 0;
+  int late_percent = 0;
+  int late_ms = 0;
+
+  bool Active() const { return garbage_percent > 0 || short_percent > 0 || late_percent > 0; }
+};
+
+// How the reads were answered under a reply mix, since it was set.
+struct MixedReplies {
+  int as_set = 0;  // as the rest of the misbehaviour says
+  int garbage = 0;
+  int cut_short = 0;
+  int late = 0;
+};
+
 struct Misbehaviour {
   bool silent = false;         // answer no register read at all
   int reply_delay_ms = 0;      // hold every answer back this long
   int answer_every = 1;        // answer only reads N, 2N, 3N, ... (counted from 1)
   ReplyStyle reply_style = ReplyStyle::kNormal;
+  ReplyMix reply_mix;
 
   int unasked_every_ms = 0;             // 0: never send a line unasked
   int unasked_after_read_ms = 0;        // 0: never; else send it this long after each read

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace sim {
 namespace {
 
@@ -24,6 +27,19 @@ TEST(CommandLog, ALineIsTheMillisecondsThenTheTextAsReceived) {
   for (const auto& c : cases) {
     EXPECT_EQ(FormatLogLine({microseconds(c.us), c.text}), c.line);
   }
+}
+
+TEST(CommandLog, KeepsTheNewestEntriesAndCountsThemAll) {
+  CommandLog log(3);
+  EXPECT_EQ(log.Total(), 0u);
+  for (int i = 0; i < 5; ++i) log.Add({microseconds(i), "SV" + std::to_string(i)});
+  EXPECT_EQ(log.Total(), 5u);
+  EXPECT_EQ(log.FirstKept(), 2u);
+  std::vector<std::string> kept;
+  for (const LogEntry& entry : log.Kept()) kept.push_back(entry.text);
+  EXPECT_EQ(kept, (std::vector<std::string>{"SV2", "SV3", "SV4"}));
+  EXPECT_EQ(log.At(4).text, "SV4");
+  EXPECT_EQ(log.At(2).since_start, microseconds(2));
 }
 
 }  // namespace

@@ -89,6 +89,30 @@ TEST_F(SimOnLine, EveryCommandIsLoggedInOrderAndWhatIsNoCommandIsMarked) {
   for (std::size_t i = 1; i < log.size(); ++i) EXPECT_LE(log[i - 1].since_start, log[i].since_start);
 }
 
+// However much a peer sends, the log holds its newest entries only; the log
+// file still gets every one.
+TEST_F(SimOnLine, TheLogKeepsItsNewestEntriesAndItsFileEveryOne) {
+  SimOptions options;
+  options.log_limit = 4;
+  options.log_path = scratch_ / "console.log";
+  StartSim(options);
+  std::string sent;
+  for (int i = 0; i < 10; ++i) sent += "WM 0330 000" + std::to_string(i) + "!";
+  ASSERT_TRUE(peer_->Write(sent + "RM 0330!"));
+  EXPECT_EQ(peer_->ReadLine(), "0009\r");
+  ASSERT_TRUE(Eventually([&] { return sim_->CommandCount() == 11; }));
+  EXPECT_EQ(sim_->CommandsSoFar(), (std::vector<std::string>{"WM 0330 0007!", "WM 0330 0008!",
+                                                            "WM 0330 0009!", "RM 0330!"}));
+  EXPECT_EQ(sim_->LogSoFar().size(), 4u);
+  // A waiter that fell behind goes on from the oldest entry kept.
+  EXPECT_EQ(sim_->WaitForCommand(kLimit), "WM 0330 0007!");
+
+  std::ifstream file(options.log_path);
+  int lines = 0;
+  for (std::string line; std::getline(file, line);) ++lines;
+  EXPECT_EQ(lines, 11);
+}
+
 TEST_F(SimOnLine, TheLogFileHasOneLinePerCommandWithItsTime) {
   SimOptions options;
   options.log_path = scratch_ / "console.log";

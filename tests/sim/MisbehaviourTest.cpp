@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "sim/WireText.h"
 #include "tests/sim/SimOnLine.h"
@@ -57,6 +60,47 @@ TEST_F(SimOnLine, ALateConsoleAnswersAfterItsDelayAndInOrder) {
   ASSERT_TRUE(peer_->Write("RM 0348!"));
   EXPECT_EQ(peer_->ReadLine(), "067C\r");
   EXPECT_EQ(peer_->ReadLine(), "0002\r");
+}
+
+// The same seed gives the same answers; every kind comes up in its share;
+// a late answer takes at least its delay.
+TEST_F(SimOnLine, AReplyMixAnswersEachReadAsItsSeedSays) {
+  SimOptions options;
+  options.registers = {{0x100, 0x1A2F}};
+  StartSim(options);
+  const auto lateBy = std::chrono::milliseconds(100);
+  struct Run {
+    std::vector<std::string> answers;
+    int slow = 0;  // answers that took the late delay or more
+    sim::MixedReplies mixed;
+  };
+  const auto answer = [&](unsigned seed) {
+    sim::Misbehaviour m;
+    m.reply_mix = {seed, 25, 25, 25, static_cast<int>(lateBy.count())};
+    sim_->SetMisbehaviour(m);
+    Run run;
+    for (int i = 0; i < 40; ++i) {
+      const auto sent = Clock::now();
+      run.answers.push_back(peer_->Read(0x100).value_or("none"));
+      run.slow += Clock::now() - sent >= lateBy;
+    }
+    run.mixed = sim_->MixedRepliesSoFar();
+    return run;
+  };
+  const Run first = answer(7);
+  const auto count = [&](const std::string& text) {
+    return static_cast<int>(std::count(first.answers.begin(), first.answers.end(), text));
+  };
+  EXPECT_EQ(first.mixed.garbage, count("GHIJ\r"));
+  EXPECT_EQ(first.mixed.cut_short, count("1A\r"));
+  EXPECT_EQ(first.mixed.as_set + first.mixed.late, count("1A2F\r"));
+  EXPECT_EQ(first.mixed.as_set + first.mixed.late + first.mixed.garbage + first.mixed.cut_short, 40);
+  for (int kind : {first.mixed.as_set, first.mixed.garbage, first.mixed.cut_short, first.mixed.late})
+    EXPECT_GT(kind, 0);
+  EXPECT_GE(first.slow, first.mixed.late);
+
+  EXPECT_EQ(answer(7).answers, first.answers) << "the same seed, the same answers";
+  EXPECT_NE(answer(8).answers, first.answers);
 }
 
 TEST_F(SimOnLine, ConsoleAnsweringEveryThirdReadSkipsTheOthers) {
