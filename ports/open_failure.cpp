@@ -3,8 +3,10 @@
 #include <grp.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace ports {
 namespace {
@@ -47,16 +49,31 @@ std::string OpenFailureCause(int error_number, const std::string& group) {
   }
 }
 
+std::optional<std::string> GroupName(gid_t gid, size_t first_buffer) {
+  // The entry holds every member's name, so a large group outgrows any
+  // fixed buffer; ERANGE asks for a larger one. Past the cap the name stays
+  // unknown rather than the memory unbounded.
+  const size_t kLargestBuffer = size_t(1) << 20;
+  std::vector<char> buffer(std::max<size_t>(first_buffer, 1));
+  for (;;) {
+    struct group entry;
+    struct group* found = nullptr;
+    int error = getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found);
+    if (error == 0) {
+      if (found == nullptr) return std::nullopt;
+      return std::string(found->gr_name);
+    }
+    if (error == EINTR) continue;
+    if (error != ERANGE || buffer.size() >= kLargestBuffer) return std::nullopt;
+    buffer.resize(std::min(buffer.size() * 2, kLargestBuffer));
+  }
+}
+
 std::string DeviceGroup(const std::string& device) {
   struct stat node;
   if (stat(device.c_str(), &node) == 0 && node.st_gid != 0 &&
       (node.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
-    char buffer[4096];
-    struct group entry;
-    struct group* found = nullptr;
-    if (getgrgid_r(node.st_gid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
-      return found->gr_name;
-    }
+    if (std::optional<std::string> name = GroupName(node.st_gid)) return *name;
   }
   return "dialout";
 }

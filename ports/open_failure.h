@@ -3,6 +3,9 @@
 // port's opener shows it under the Windows error text.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 
 namespace ports {
@@ -24,5 +27,10 @@ std::string OpenFailureCause(int error_number, const std::string& group);
 // device's own group when it grants that group reading and writing,
 // otherwise "dialout", which owns the serial ports on Debian.
 std::string DeviceGroup(const std::string& device);
+
+// The name of group `gid`; nothing when there is no such group. The first
+// try reads the group's entry into `first_buffer` bytes, and larger ones
+// follow while the entry does not fit.
+std::optional<std::string> GroupName(gid_t gid, size_t first_buffer = 4096);
 
 }  // namespace ports

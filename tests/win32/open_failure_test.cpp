@@ -90,6 +90,17 @@ TEST_F(OpenFailureTest, GroupOfTheDevice) {
   EXPECT_EQ(ports::DeviceGroup(plain_file_.Path()), "tty");
 }
 
+// However small the first buffer, the entry is read whole: a group with many
+// members is still named, not taken for "dialout".
+TEST(GroupNameTest, ABufferTooSmallForTheEntryGrows) {
+  const gid_t group = getegid();
+  const std::optional<std::string> name = ports::GroupName(group);
+  ASSERT_TRUE(name.has_value());
+  for (size_t first : {size_t(1), size_t(8), size_t(64)})
+    EXPECT_EQ(ports::GroupName(group, first), name) << first;
+  EXPECT_EQ(ports::GroupName(static_cast<gid_t>(4000000000u), 1), std::nullopt) << "no such group";
+}
+
 // Opens COM3, a file no one but root may open, as a user without rights; the
 // child process reports through its exit code, 0 for the expected detail.
 int OpenAsNobody(const std::string& expected_detail) {
