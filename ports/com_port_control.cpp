@@ -60,10 +60,16 @@ ComPortControl::~ComPortControl() {
   if (observer_ != nullptr) telnet_free(observer_);
 }
 
+// The two parsers take the bytes one at a time, in turn, so that what the
+// observer sees and what the parser does keep the server's order: a server
+// that accepts Com Port Control and then refuses it within one read has
+// refused it, however the bytes happened to be split.
 void ComPortControl::Receive(const BYTE* bytes, size_t count) {
-  if (broken_) return;
-  telnet_recv(observer_, reinterpret_cast<const char*>(bytes), count);
-  telnet_recv(telnet_, reinterpret_cast<const char*>(bytes), count);
+  for (size_t i = 0; i < count && !broken_; ++i) {
+    const char* byte = reinterpret_cast<const char*>(bytes + i);
+    telnet_recv(observer_, byte, 1);
+    telnet_recv(telnet_, byte, 1);
+  }
 }
 
 void ComPortControl::SendData(const BYTE* data, size_t count) {

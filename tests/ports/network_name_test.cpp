@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "ports/com_port_control.h"
 #include "ports/network_port_name.h"
@@ -174,6 +175,30 @@ TEST(ComPortControlTest, ServerRefusingComPortControlIsSeen) {
   ports::ComPortControl control;
   Feed(&control, kDontComPort);
   EXPECT_EQ(control.ComPortOffer(), ports::ComPortControl::Offer::kRefused);
+}
+
+// The server's last word stands, whether its words come in one read or in
+// several.
+TEST(ComPortControlTest, TheServersLastWordOnComPortControlStands) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    ports::ComPortControl::Offer offer;
+  } cases[] = {
+      {"accepted, then refused in one read", {kDoComPort + kDontComPort},
+       ports::ComPortControl::Offer::kRefused},
+      {"accepted, then refused in two reads", {kDoComPort, kDontComPort},
+       ports::ComPortControl::Offer::kRefused},
+      {"refused, then accepted in one read", {kDontComPort + kDoComPort},
+       ports::ComPortControl::Offer::kAccepted},
+      {"split inside the refusal", {kDoComPort + kDontComPort.substr(0, 2), kDontComPort.substr(2)},
+       ports::ComPortControl::Offer::kRefused},
+  };
+  for (const Case& c : cases) {
+    ports::ComPortControl control;
+    for (const std::string& read : c.reads) Feed(&control, read);
+    EXPECT_EQ(control.ComPortOffer(), c.offer) << c.name;
+  }
 }
 
 TEST(ComPortControlTest, OtherOptionsAreRefused) {
