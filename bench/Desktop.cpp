@@ -125,8 +125,12 @@ std::chrono::duration<double, std::milli> WaitUntilShown(pid_t pid, const std::s
   return shown ? std::chrono::steady_clock::now() - since : never;
 }
 
+// Without --sync: it waits for the pointer to move, which it never does when
+// it is there already, and xdotool gives up only after 15 s. The server
+// takes the move and the click in order, so the click lands where the move
+// put the pointer all the same.
 bool ClickAt(const std::string& window, int x, int y) {
-  return Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " +
+  return Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
              std::to_string(y) + " click 1");
 }
 

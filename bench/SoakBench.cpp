@@ -143,6 +143,10 @@ void ReportPhase(const PhaseResult& r) {
               returns.c_str(), longest.c_str(), r.wrong, rss.c_str(), fds.c_str(), threads.c_str(),
               verdict.c_str());
   if (!r.wrong_example.empty()) Note(r.fault + ": the first wrong command: " + r.wrong_example);
+  std::string slow;
+  for (size_t i = 0; i < r.return_seconds.size(); ++i)
+    if (r.return_seconds[i] >= 2.0) slow += " " + std::to_string(i + 1) + " (" + Fixed(r.return_seconds[i], 2) + " s)";
+  if (!slow.empty()) Note(r.fault + ": returns read 2 s or more after the return, by cycle:" + slow);
   if (!r.note.empty()) Note(r.fault + ": " + r.note);
   std::fflush(stdout);
 }
@@ -443,9 +447,13 @@ int main(int argc, char** argv) {
   bool all_met = true;
   {
     Soak soak(options, folder);
-    for (const auto& phase : std::vector<std::function<PhaseResult()>>{
-             [&] { return soak.VanishingConsole(); }, [&] { return soak.StoppedServer(); },
-             [&] { return soak.FaultyReplies(); }}) {
+    // A phase given no cycles or reads is left out.
+    const std::pair<int, std::function<PhaseResult()>> phases[] = {
+        {options.vanish_cycles, [&] { return soak.VanishingConsole(); }},
+        {options.server_cycles, [&] { return soak.StoppedServer(); }},
+        {options.fault_reads, [&] { return soak.FaultyReplies(); }}};
+    for (const auto& [amount, phase] : phases) {
+      if (amount <= 0) continue;
       const PhaseResult result = phase();
       ReportPhase(result);
       all_met = all_met && Verdict(result) == "PASS";
