@@ -4,9 +4,9 @@
 // to the same values with nothing refused.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "ctl/SettingFile.h"
-#include "ctl/SettingNames.h"
 #include "fuzz/FuzzSupport.h"
+#include "protocol/SettingFile.h"
+#include "protocol/SettingNames.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider provider(data, size);
