@@ -105,6 +105,7 @@ struct PhaseResult {
   int returns = 0;
   int read_back = 0;   // returns read back and polled again
   std::vector<double> return_seconds;
+  std::vector<double> away_seconds;  // how long the console or server was away, by cycle
   int wrong = 0;
   std::string wrong_example;
   Resources before;
@@ -145,7 +146,9 @@ void ReportPhase(const PhaseResult& r) {
   if (!r.wrong_example.empty()) Note(r.fault + ": the first wrong command: " + r.wrong_example);
   std::string slow;
   for (size_t i = 0; i < r.return_seconds.size(); ++i)
-    if (r.return_seconds[i] >= 2.0) slow += " " + std::to_string(i + 1) + " (" + Fixed(r.return_seconds[i], 2) + " s)";
+    if (r.return_seconds[i] >= 2.0)
+      slow += " " + std::to_string(i + 1) + " (away " + Fixed(r.away_seconds[i], 2) + " s, read " +
+              Fixed(r.return_seconds[i], 2) + " s after)";
   if (!slow.empty()) Note(r.fault + ": returns read 2 s or more after the return, by cycle:" + slow);
   if (!r.note.empty()) Note(r.fault + ": " + r.note);
   std::fflush(stdout);
@@ -257,9 +260,13 @@ bool Soak::ReadBackAfter(sim::ConsoleSim& console, size_t from, Clock::time_poin
     if (reads.size() == expected.size()) break;
     std::this_thread::sleep_for(5ms);
   }
-  if (log.size() <= from) return false;
-  // The log counts from the console's start; so does `returned`, measured
-  // on the same clock from no earlier than that start.
+  if (log.size() <= from) {
+    // Nothing read at all: counted as the whole limit.
+    result->return_seconds.push_back(std::chrono::duration<double>(ReturnLimit).count());
+    return false;
+  }
+  // The log's times count from the console's start, which came no later
+  // than console_started_: the time found is never shorter than the true one.
   const auto first = console_started_ + log[from].since_start;
   result->return_seconds.push_back(std::chrono::duration<double>(first - returned).count());
   if (reads != expected) return false;
@@ -299,7 +306,9 @@ PhaseResult Soak::VanishingConsole() {
       result.note = "the console did not vanish in cycle " + std::to_string(cycle + 1);
       break;
     }
-    std::this_thread::sleep_for(AwayFor());
+    const auto away = AwayFor();
+    std::this_thread::sleep_for(away);
+    result.away_seconds.push_back(std::chrono::duration<double>(away).count());
     const size_t from = console.CommandCount();
     const Clock::time_point returned = Clock::now();
     if (!console.Return()) {
@@ -341,7 +350,9 @@ PhaseResult Soak::StoppedServer() {
   result.before = Settled();
   for (int cycle = 0; cycle < options_.server_cycles; ++cycle) {
     server.Stop();
-    std::this_thread::sleep_for(AwayFor());
+    const auto away = AwayFor();
+    std::this_thread::sleep_for(away);
+    result.away_seconds.push_back(std::chrono::duration<double>(away).count());
     const size_t from = console.CommandCount();
     if (!server.Start(&why)) {
       result.note = "ser2net did not start again in cycle " + std::to_string(cycle + 1) + ": " + why;
