@@ -23,6 +23,10 @@ int DeferredPortChoice = NoPortChoice;
 
 const int TrackBarTop = 65536;
 const int LostPortRetryMs = 2000;
+// How soon a try whose open is still under way is looked at again: a server
+// that takes a little longer than the try waits (RFC 2217 negotiates for
+// some 50 ms) must not cost the console's return a whole retry period.
+const int ReopenLookMs = 100;
 
 }  // namespace
 
@@ -136,7 +140,10 @@ void TForm1::LoseLink() {
 
 // One quiet try per tick: a failed try adds no line.
 void TForm1::RetryLostPort() {
-  if (!ReopenLinkQuietly(PortIndex)) return;
+  if (!ReopenLinkQuietly(PortIndex)) {
+    Timer1->Interval = ReopenUnderWay() ? ReopenLookMs : LostPortRetryMs;
+    return;
+  }
   RetryingLostPort = false;
   // The adapter may be back under another kernel name.
   ports::RemakePortMap();

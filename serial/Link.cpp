@@ -32,16 +32,21 @@ int StartLink(HANDLE port) {
 int OpenLink(int index) { return StartLink(OpenPort(index, BaudRate)); }
 
 // The port opens on a thread of its own; a try that has not ended within
-// QuietOpenWait is looked at again by the next call.
+// QuietOpenWait is looked at again by the next call, which takes it if it
+// has ended meanwhile and waits for nothing.
 int ReopenLinkQuietly(int index) {
+  const bool fresh = !QuietOpener.UnderWay();
   QuietOpener.Start(index);
   HANDLE port = INVALID_HANDLE_VALUE;
-  if (!QuietOpener.Take(&port, QuietOpenWait) || port == INVALID_HANDLE_VALUE) return 0;
+  const std::chrono::milliseconds wait = fresh ? QuietOpenWait : std::chrono::milliseconds(0);
+  if (!QuietOpener.Take(&port, wait) || port == INVALID_HANDLE_VALUE) return 0;
   HoldMessages(true);
   port = ConfigurePort(port, BaudRate);
   HoldMessages(false);
   return StartLink(port);
 }
+
+bool ReopenUnderWay() { return QuietOpener.UnderWay(); }
 
 void StopReopening() { QuietOpener.Abandon(); }
 

@@ -16,6 +16,8 @@ int OpenLink(int index);
 // window: a call that finds the open still under way returns 0, and a later
 // call takes its result.
 int ReopenLinkQuietly(int index);
+// Whether the last try of ReopenLinkQuietly left its open under way.
+bool ReopenUnderWay();
 // Ends the tries of ReopenLinkQuietly: an open still under way is dropped.
 void StopReopening();
 // True when the open link's port reports that its device is gone.

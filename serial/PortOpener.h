@@ -24,6 +24,8 @@ class PortOpener {
   bool Take(HANDLE* port, std::chrono::milliseconds wait);
   // Forgets an open under way; its port is closed as soon as it opens.
   void Abandon();
+  // Whether an open was started and not yet taken.
+  bool UnderWay() const { return attempt_ != nullptr; }
 
  private:
   struct Attempt;

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/UserInput.h"
 #include "tests/console/ConsoleFixture.h"
+#include "tests/support/SilentListener.h"
 #include "tests/support/TestPorts.h"
 
 using namespace std::chrono_literals;
@@ -52,6 +53,23 @@ TEST_F(LostPortTest, ChoosingAPortEndsTheTries) {
   form->COM11Click(form->COM11);
   EXPECT_NE(PortHandle, INVALID_HANDLE_VALUE);
   EXPECT_EQ(console.NewCommands().front(), "RM 033B!");
+}
+
+// A try whose open is still under way (here a host that never answers) is
+// looked at again soon, not a whole retry period later; once its open has
+// failed, the tries go back to their period.
+TEST_F(LostPortTest, ATryStillOpeningIsLookedAtAgainSoon) {
+  ASSERT_NO_FATAL_FAILURE(LoseTheConsole());
+  EXPECT_EQ(form->Timer1->Interval, 2000u) << "a failed try waits the retry period";
+  test_peer::SilentListener silent;
+  ASSERT_NE(silent.Port(), 0);
+  PointPorts("tcp:127.0.0.1:" + std::to_string(silent.Port()));
+  form->Timer1Timer(form->Timer1);
+  EXPECT_EQ(form->Timer1->Interval, 100u);
+  EXPECT_TRUE(PumpUntil([&] { return form->Timer1->Interval == 2000u; }, 10s))
+      << "the open that cannot end well ends within its limit";
+  EXPECT_EQ(PortHandle, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Said(" back: "), 0);
 }
 
 // The engineer watches the terminal view: the link comes back into it, with
