@@ -2,11 +2,14 @@
 // handlers share.
 #pragma once
 
+#include <array>
+
 #include "platform/vcl/vcl.h"
 #include "serial/LinkForm.h"
 
 enum class Setting;
 enum class LinkCondition;
+struct SettingValues;
 
 // The newest lines that the terminal view keeps.
 const int TerminalLines = 100000;
@@ -107,8 +110,15 @@ class TForm1 : public TLinkForm {
   void PollFader();
   void StayInTerminalView();
   TRadioGroup* GroupOf(Setting setting) const;
-  void SettingClick(Setting setting);
+  void SettingChanged(Setting setting, bool heedsRefresh);
+  void SettingClick(Setting setting, int oldItem);
+  // Sets the groups and the in-hand box to what was read, sending nothing.
+  void ShowConsoleValues(const SettingValues& values);
   void ShowSettingsView(bool shown);
+
+  // The item each group showed before its latest change, the old value of a
+  // change; -1 while it showed none. By Setting.
+  std::array<int, 10> ShownItems{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
   // What the caption says of the link, and of which port: the one chosen or
   // tried last.
