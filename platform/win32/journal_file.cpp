@@ -114,12 +114,20 @@ bool StillInPlace(const std::string& path, const struct stat& opened) {
 
 // Renames the full journal to PATH.1 and opens a new one in its place,
 // locked before the old one's lock goes, with the old one's permissions so
-// that a shared journal stays writable for every desk.
-bool Rotate(const std::string& path, const struct stat& old, Descriptor* fd, std::string* error) {
-  if (rename(path.c_str(), (path + ".1").c_str()) != 0) {
-    *error = "cannot be renamed to " + path + ".1: " + Cause(errno);
+// that a shared journal stays writable for every desk. The older PATH.1 is
+// only renamed aside here, to `discarded`: deleting 10 MiB can take
+// milliseconds, and is done once no other writer waits for the lock.
+bool Rotate(const std::string& path, const struct stat& old, Descriptor* fd, std::string* discarded,
+            std::string* error) {
+  const std::string older = path + ".1";
+  const std::string aside = older + ".discarded-" + std::to_string(getpid());
+  const bool hadOlder = rename(older.c_str(), aside.c_str()) == 0;
+  if (rename(path.c_str(), older.c_str()) != 0) {
+    *error = "cannot be renamed to " + older + ": " + Cause(errno);
+    if (hadOlder) rename(aside.c_str(), older.c_str());
     return false;
   }
+  if (hadOlder) *discarded = aside;
   Descriptor fresh(OpenForAppending(path, 0));
   if (fresh.Get() < 0) {
     *error = "cannot be begun again: " + Cause(errno);
@@ -132,6 +140,21 @@ bool Rotate(const std::string& path, const struct stat& old, Descriptor* fd, std
   // Closing the old file lets its waiting writers find the new one.
   fd->Reset(fresh.Release());
   return true;
+}
+
+// Writes the line at the end of the locked file; a part of a line is taken
+// back, for it would spoil the line that follows it.
+bool WriteWhole(int fd, size_t size, const std::string& line, std::string* error) {
+  const ssize_t written = write(fd, line.data(), line.size());
+  if (written >= 0 && static_cast<size_t>(written) == line.size()) return true;
+  const int cause = errno;
+  if (written > 0 && ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    *error = "took only part of a line, which stays: " + Cause(errno);
+    return false;
+  }
+  *error = written < 0 ? "cannot be written: " + Cause(cause)
+                       : "took only part of a line (the disk may be full)";
+  return false;
 }
 
 }  // namespace
@@ -176,22 +199,19 @@ bool AppendJournalLine(const JournalFile& file, const std::string& line, std::st
     if (!StillInPlace(path, status)) continue;
     if (!IsRegularFile(fd.Get(), &status, error)) return false;
     size_t size = static_cast<size_t>(status.st_size);
+    std::string discarded;
     if (size > 0 && size + line.size() > rotateBytes) {
-      if (!Rotate(path, status, &fd, error) || !IsRegularFile(fd.Get(), &status, error))
+      if (!Rotate(path, status, &fd, &discarded, error) ||
+          !IsRegularFile(fd.Get(), &status, error)) {
+        if (!discarded.empty()) unlink(discarded.c_str());
         return false;
+      }
       size = static_cast<size_t>(status.st_size);
     }
-    const ssize_t written = write(fd.Get(), line.data(), line.size());
-    if (written >= 0 && static_cast<size_t>(written) == line.size()) return true;
-    const int cause = errno;
-    // A part of a line would spoil the line that follows it: take it back.
-    if (written > 0 && ftruncate(fd.Get(), static_cast<off_t>(size)) != 0) {
-      *error = "took only part of a line, which stays: " + Cause(errno);
-      return false;
-    }
-    *error = written < 0 ? "cannot be written: " + Cause(cause)
-                         : "took only part of a line (the disk may be full)";
-    return false;
+    const bool written = WriteWhole(fd.Get(), size, line, error);
+    fd.Reset();  // unlocks
+    if (!discarded.empty()) unlink(discarded.c_str());
+    return written;
   }
   *error = "keeps being renamed away by another program";
   return false;

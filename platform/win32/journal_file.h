@@ -30,7 +30,8 @@ const size_t JournalRotateBytes = 10 * 1024 * 1024;
 // at once never mix or lose a line. The file must be a regular file; a
 // symbolic link in its place is refused. A line that would take the file
 // past `rotateBytes` first renames it to PATH.1 and begins a new file, under
-// the same lock. False with `error` saying why when the line was not
+// the same lock; the older PATH.1 it replaces is deleted after the lock is
+// let go. False with `error` saying why when the line was not
 // written; the lock is waited for no longer than a quarter of a second.
 bool AppendJournalLine(const JournalFile& file, const std::string& line, std::string* error,
                        size_t rotateBytes = JournalRotateBytes);

@@ -158,6 +158,12 @@ TEST_F(JournalFileTest, PastTheLimitTheFileIsRenamedAndBegunAgain) {
   ASSERT_TRUE(win32::AppendJournalLine(file, "d\n", &error, limit)) << error;
   EXPECT_EQ(Lines(file.path + ".1"), (std::vector<std::string>{longLine}));
   EXPECT_EQ(Lines(file.path), (std::vector<std::string>{"d"}));
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    ++files;
+    EXPECT_EQ(entry.path().filename().string().rfind("journal.jsonl", 0), 0u);
+  }
+  EXPECT_EQ(files, 2u) << "the older rotations are gone";
 }
 
 // Several programs append at once, past the limit many times: every line in
