@@ -94,6 +94,7 @@ class Bench {
     // COM1 is the stand-in console; the others lead nowhere, so the machine's
     // own serial ports are never opened.
     setenv("BRENNICK_COM1", console_.SlavePath().c_str(), 1);
+    setenv("BRENNICK_JOURNAL", (folder_ / "journal.jsonl").c_str(), 1);
     for (int n = 2; n <= 4; ++n) {
       std::string name = "BRENNICK_COM" + std::to_string(n);
       setenv(name.c_str(), (folder_ / ("COM" + std::to_string(n) + "-missing")).c_str(), 1);

@@ -56,9 +56,11 @@ bool ReadWaiting() { return Waiting; }
 
 bool LastReadAnswered() { return !ReplyMayBeLate; }
 
+bool CommandsGoOut() { return MainWindow()->Tx != nullptr && !WindowClosing(); }
+
 void SendCommand(const char* format, ...) {
   TForm1* form = MainWindow();
-  if (form->Tx == nullptr || WindowClosing()) return;
+  if (!CommandsGoOut()) return;
   char command[32];
   va_list args;
   va_start(args, format);

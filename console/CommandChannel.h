@@ -9,6 +9,9 @@ extern int ReplyTicks;
 extern char ReplyBuffer[1024];
 
 void SendCommand(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// True when what SendCommand is given goes out: a link is open and the
+// window is not closing.
+bool CommandsGoOut();
 void WriteRegister(int address, int value);
 // The register's value, 0 to 65535, or NoReply.
 int ReadRegister(int address);

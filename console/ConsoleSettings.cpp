@@ -2,14 +2,33 @@
 
 #include <cstdio>
 
+#include "console/ChangeJournal.h"
 #include "console/CommandChannel.h"
 #include "platform/win32/win32.h"
 #include "protocol/FaderLaw.h"
 #include "protocol/RegisterMap.h"
+#include "protocol/SettingNames.h"
+#include "protocol/SettingValues.h"
 #include "protocol/Settings.h"
 #include "window/MainWindow.h"
 
 int Refreshing = 0;
+int ShowingConsole = 0;
+int LastInHandValue = -1;
+
+namespace {
+
+// True while RefreshSettings sets a group to what it read. What the group's
+// handler sends then (the tallies and AutoCue do) repeats the console's own
+// value: no change for the journal.
+bool SettingFromRead = false;
+
+std::optional<std::string> ValueName(Setting setting, int item) {
+  if (item < 0) return std::nullopt;
+  return ValueNamesOf(setting)[static_cast<size_t>(item)];
+}
+
+}  // namespace
 
 TRadioGroup* TForm1::GroupOf(Setting setting) const {
   switch (setting) {
@@ -35,11 +54,15 @@ void TForm1::RefreshSettings() {
   for (int address : SettingRegisters()) {
     int v = ReadRegister(address);
     if (v == NoReply) continue;
-    for (Setting setting : SettingsIn(address))
+    for (Setting setting : SettingsIn(address)) {
+      SettingFromRead = true;
       GroupOf(setting)->ItemIndex = ItemFromRegister(setting, v);
+      SettingFromRead = false;
+    }
   }
   int v = ReadRegister(InHandRegister);
   if (v != NoReply) {
+    LastInHandValue = v;
     char text[16];
     snprintf(text, sizeof text, "%d", InHandPositionFor(v));
     eInHand->Text = text;
@@ -47,45 +70,58 @@ void TForm1::RefreshSettings() {
   Refreshing = 0;
 }
 
-// Sends what the group's choice stands for. A pause between two commands
-// blocks the window, as the console needs it to.
-void TForm1::SettingClick(Setting setting) {
+// Sends what the group's choice stands for, and notes the change in the
+// journal once it is out. A pause between two commands blocks the window, as
+// the console needs it to.
+void TForm1::SettingClick(Setting setting, int oldItem) {
   int item = GroupOf(setting)->ItemIndex;
+  const bool goesOut = CommandsGoOut();
+  std::string sent;
   for (const CommandStep& step : CommandsFor(setting, item)) {
     if (step.pauseBeforeMs > 0) Sleep(step.pauseBeforeMs);
     SendCommand("%s", step.text.c_str());
+    sent += step.text;
   }
+  if (goesOut && !SettingFromRead)
+    JournalChange(NameOf(setting), ValueName(setting, oldItem), ValueName(setting, item), sent);
   // The partner's own handler sends its analog command, and only when its
   // choice changes.
   if (auto partner = PartnerToReset(setting, item)) GroupOf(*partner)->ItemIndex = 0;
 }
 
-void TForm1::rgChan1MicClick(TObject*) {
-  if (!Refreshing) SettingClick(Setting::Chan1Mic);
-}
-void TForm1::rgChan2MicClick(TObject*) {
-  if (!Refreshing) SettingClick(Setting::Chan2Mic);
-}
-void TForm1::rgChan3ADClick(TObject*) {
-  if (!Refreshing) SettingClick(Setting::Chan3AD);
-}
-void TForm1::rgChan4ADClick(TObject*) {
-  if (!Refreshing) SettingClick(Setting::Chan4AD);
-}
-void TForm1::rgChan9ADClick(TObject*) {
-  if (!Refreshing) SettingClick(Setting::Chan9AD);
-}
-void TForm1::rgChan10ADClick(TObject*) {
-  if (!Refreshing) SettingClick(Setting::Chan10AD);
-}
-void TForm1::rgPhone1ChanClick(TObject*) {
-  if (!Refreshing) SettingClick(Setting::Phone1Chan);
-}
-void TForm1::rgPhone2ChanClick(TObject*) {
-  if (!Refreshing) SettingClick(Setting::Phone2Chan);
+// Every group's handler: the group's new item is in place. Most handlers
+// send nothing while a refresh sets the groups; the tallies and AutoCue are
+// sent even then, so the first refresh after start sends both, as the
+// console's values are read. None sends while the groups show what was read
+// for a setting file.
+void TForm1::SettingChanged(Setting setting, bool heedsRefresh) {
+  int& shown = ShownItems[static_cast<size_t>(setting)];
+  const int oldItem = shown;
+  shown = GroupOf(setting)->ItemIndex;
+  if (ShowingConsole || (heedsRefresh && Refreshing)) return;
+  SettingClick(setting, oldItem);
 }
 
-// Tallies and AutoCue are sent even during a refresh: the first refresh
-// after start sends both, as the console's values are read.
-void TForm1::rgTallyClick(TObject*) { SettingClick(Setting::Tally); }
-void TForm1::rgAutoCueClick(TObject*) { SettingClick(Setting::AutoCue); }
+void TForm1::ShowConsoleValues(const SettingValues& values) {
+  ShowingConsole = 1;
+  for (Setting setting : AllSettings)
+    if (values[setting]) GroupOf(setting)->ItemIndex = *values[setting];
+  if (values.inHand) {
+    LastInHandValue = *values.inHand;
+    char text[16];
+    snprintf(text, sizeof text, "%d", InHandPositionFor(*values.inHand));
+    eInHand->Text = text;
+  }
+  ShowingConsole = 0;
+}
+
+void TForm1::rgChan1MicClick(TObject*) { SettingChanged(Setting::Chan1Mic, true); }
+void TForm1::rgChan2MicClick(TObject*) { SettingChanged(Setting::Chan2Mic, true); }
+void TForm1::rgChan3ADClick(TObject*) { SettingChanged(Setting::Chan3AD, true); }
+void TForm1::rgChan4ADClick(TObject*) { SettingChanged(Setting::Chan4AD, true); }
+void TForm1::rgChan9ADClick(TObject*) { SettingChanged(Setting::Chan9AD, true); }
+void TForm1::rgChan10ADClick(TObject*) { SettingChanged(Setting::Chan10AD, true); }
+void TForm1::rgPhone1ChanClick(TObject*) { SettingChanged(Setting::Phone1Chan, true); }
+void TForm1::rgPhone2ChanClick(TObject*) { SettingChanged(Setting::Phone2Chan, true); }
+void TForm1::rgTallyClick(TObject*) { SettingChanged(Setting::Tally, false); }
+void TForm1::rgAutoCueClick(TObject*) { SettingChanged(Setting::AutoCue, false); }

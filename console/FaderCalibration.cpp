@@ -1,11 +1,18 @@
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "console/ChangeJournal.h"
 #include "console/CommandChannel.h"
+#include "console/ConsoleSettings.h"
 #include "console/LinkSupervisor.h"
 #include "protocol/Commands.h"
 #include "protocol/FaderArithmetic.h"
 #include "protocol/FaderLaw.h"
+#include "protocol/JournalEntry.h"
 #include "protocol/RegisterMap.h"
+#include "protocol/SettingNames.h"
 #include "window/MainWindow.h"
 
 void TForm1::ComboBox1Change(TObject*) {
@@ -21,32 +28,70 @@ void TForm1::ComboBox1Change(TObject*) {
   SelectedFader = fader - 1;
 }
 
-void TForm1::bTrimClick(TObject*) {
-  int trim = TrimValue(TrackBarValue(ProgressBar1->Position));
-  if (AllFaders->Checked) {
-    for (int n = 1; n <= FaderCount; ++n) SendCommand("TR %.02d%.04X!", n, trim);
-    return;
-  }
-  SendCommand("TR %.02d%.04X!", SelectedFader + 1, trim);
+namespace {
+
+// The faders a trim or reset addresses: all ten when "Apply to all faders"
+// is ticked, else the one chosen.
+std::vector<int> FadersToTrim(bool allFaders) {
+  if (!allFaders) return {SelectedFader + 1};
+  std::vector<int> faders;
+  for (int n = 1; n <= FaderCount; ++n) faders.push_back(n);
+  return faders;
 }
 
+void SendTrims(const std::vector<int>& faders, int trim) {
+  for (int n : faders) SendCommand("%s", TrimCommand(n, trim).c_str());
+}
+
+// The journal is written once every command of a click is out, so that it
+// never holds one of them up.
+void NoteTrims(const std::vector<int>& faders, int trim) {
+  for (int n : faders)
+    JournalChange(TrimSetting(n), std::nullopt, std::to_string(trim), TrimCommand(n, trim));
+}
+
+// The in-hand register's change, from its value as last read or written.
+void NoteInHand(int value, const std::string& command) {
+  std::optional<std::string> old;
+  if (LastInHandValue >= 0) old = std::to_string(LastInHandValue);
+  JournalChange(InHandName, old, std::to_string(value), command);
+  LastInHandValue = value;
+}
+
+}  // namespace
+
+void TForm1::bTrimClick(TObject*) {
+  int trim = TrimValue(TrackBarValue(ProgressBar1->Position));
+  const std::vector<int> faders = FadersToTrim(AllFaders->Checked);
+  const bool goesOut = CommandsGoOut();
+  SendTrims(faders, trim);
+  if (goesOut) NoteTrims(faders, trim);
+}
+
+// No "SV!" after the in-hand write here, unlike "Set to Fader".
 void TForm1::Button1Click(TObject*) {
+  const std::vector<int> faders = FadersToTrim(AllFaders->Checked);
+  const bool goesOut = CommandsGoOut();
   WriteRegister(InHandRegister, ResetInHandValue());
-  if (AllFaders->Checked) {
-    for (int n = 1; n <= FaderCount; ++n) SendCommand("TR %.02d2000!", n);
-  } else {
-    SendCommand("TR %.02d2000!", SelectedFader + 1);
+  SendTrims(faders, ResetTrimValue);
+  if (goesOut) {
+    NoteInHand(ResetInHandValue(), WriteRegisterCommand(InHandRegister, ResetInHandValue()));
+    NoteTrims(faders, ResetTrimValue);
   }
   LinkState = LinkRefreshPending;
 }
 
 void TForm1::bInHandClick(TObject*) {
   int v = TrackBarValue(ProgressBar1->Position);
+  const bool goesOut = CommandsGoOut();
   WriteRegister(InHandRegister, InHandValueFor(v));
   char text[16];
   snprintf(text, sizeof text, "%d", v);
   eInHand->Text = text;
   SendCommand("%s", SaveCommand);
+  if (goesOut)
+    NoteInHand(InHandValueFor(v),
+               WriteRegisterCommand(InHandRegister, InHandValueFor(v)) + SaveCommand);
 }
 
 void TForm1::NumLabelClick(TObject*) {

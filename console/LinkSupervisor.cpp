@@ -41,6 +41,7 @@ void TForm1::Timer1Timer(TObject*) {
     StepLinkState();
   ShowLinkState();
   RunDeferredPortChoice();
+  RunDeferredFileAction();
 }
 
 void TForm1::StepLinkState() {
@@ -105,6 +106,7 @@ void TForm1::PortChoice(int n) {
   }
   ShowLinkState();
   RunDeferredPortChoice();
+  RunDeferredFileAction();
 }
 
 bool TForm1::OpenLinkTo(int n) {

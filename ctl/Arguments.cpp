@@ -20,9 +20,13 @@ const char Usage[] =
     "                        come back within MS milliseconds (default 500)\n"
     "  monitor [--log FILE]  print every line received until Ctrl-C; --log: also\n"
     "                        append them to FILE\n"
+    "  journal [--since TIME]\n"
+    "                        print the change journal, one change a line; --since:\n"
+    "                        from TIME on (2026-12-15, \"2026-12-15 10:00\", 2h, 7d);\n"
+    "                        --port: only the changes of that port\n"
     "\n"
     "  --port PORT   COM1 to COM4 (default COM1), or a device path such as /dev/ttyUSB0\n"
-    "  --json        show, set, restore, diff and fader print JSON\n"
+    "  --json        show, set, restore, diff, fader and journal print JSON\n"
     "  --help        show this text\n"
     "\n"
     "Settings: ch1, ch2 = mic | line; ch3, ch4, ch9, ch10 = analog | digital;\n"
@@ -74,9 +78,10 @@ bool OptionsFit(const Invocation& invocation, const std::vector<std::string>& gi
     bool fits =
         (option == "--watch" && command == "fader") || (option == "--wait" && command == "send") ||
         (option == "--log" && command == "monitor") ||
+        (option == "--since" && command == "journal") ||
         (option == "--json" &&
          (command == "show" || command == "set" || command == "restore" || command == "diff" ||
-          command == "fader"));
+          command == "fader" || command == "journal"));
     if (!fits) {
       *error = option + " does not apply to " + command;
       return false;
@@ -87,7 +92,7 @@ bool OptionsFit(const Invocation& invocation, const std::vector<std::string>& gi
 
 bool IsCommand(const std::string& word) {
   for (const char* command :
-       {"show", "set", "backup", "restore", "diff", "fader", "send", "monitor"})
+       {"show", "set", "backup", "restore", "diff", "fader", "send", "monitor", "journal"})
     if (word == command) return true;
   return false;
 }
@@ -122,7 +127,8 @@ ArgumentsResult ParseArguments(const std::vector<std::string>& arguments, Invoca
       given.push_back(argument);
       continue;
     }
-    if (argument != "--port" && argument != "--wait" && argument != "--log") {
+    if (argument != "--port" && argument != "--wait" && argument != "--log" &&
+        argument != "--since") {
       *error = "unknown option '" + Printable(argument) + "'";
       return ArgumentsResult::Refused;
     }
@@ -133,11 +139,16 @@ ArgumentsResult ParseArguments(const std::vector<std::string>& arguments, Invoca
     const std::string& value = arguments[++i];
     if (argument == "--port") {
       invocation->port = value;
+      invocation->portGiven = true;
       continue;
     }
     given.push_back(argument);
     if (argument == "--log") {
       invocation->logPath = value;
+      continue;
+    }
+    if (argument == "--since") {
+      invocation->since = value;
       continue;
     }
     std::optional<int> wait = Number(value, 0, LongestWaitMs);

@@ -7,6 +7,7 @@
 
 struct Invocation {
   std::string port = "COM1";
+  bool portGiven = false;  // journal: --port picks the lines of one port
   bool json = false;
   std::string command;
   // What follows the command: name=value settings, a file, or the text to send.
@@ -15,6 +16,7 @@ struct Invocation {
   bool watch = false;   // fader --watch
   int waitMs = 500;     // send --wait
   std::string logPath;  // monitor --log
+  std::string since;    // journal --since
 };
 
 enum class ArgumentsResult { Run, Help, Refused };

@@ -11,3 +11,4 @@ int RunDiff(const Invocation& invocation);
 int RunFader(const Invocation& invocation);
 int RunSend(const Invocation& invocation);
 int RunMonitor(const Invocation& invocation);
+int RunJournal(const Invocation& invocation);

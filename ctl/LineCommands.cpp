@@ -4,10 +4,12 @@
 
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
-#include "protocol/Printable.h"
+#include "ctl/Journal.h"
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 #include "ctl/TimeStamp.h"
+#include "protocol/JournalEntry.h"
+#include "protocol/Printable.h"
 
 namespace {
 
@@ -29,7 +31,9 @@ int RunSend(const Invocation& invocation) {
   if (!line) return ExitPort;
   // Lines that came before the text was sent do not answer it.
   line->DropReceived();
-  if (!line->Send(invocation.operands[0] + "\r")) return PortFailed(*line);
+  const std::string typed = invocation.operands[0] + "\r";
+  if (!line->Send(typed)) return PortFailed(*line);
+  JournalChange(invocation, TypedSetting, std::nullopt, std::nullopt, typed);
   const auto until = ConsoleLine::Clock::now() + std::chrono::milliseconds(invocation.waitMs);
   while (!StopRequested() && ConsoleLine::Clock::now() < until) {
     const auto next = std::min(until, ConsoleLine::Clock::now() + StopCheckInterval);

@@ -36,7 +36,8 @@ std::string SettingsText(const SettingValues& values) {
 
 std::string SettingsJson(const SettingValues& values) {
   Json json = Json::object();
-  for (Setting setting : AllSettings) json[NameOf(setting)] = ValueNamesOf(setting)[*values[setting]];
+  for (Setting setting : AllSettings)
+    json[NameOf(setting)] = ValueNamesOf(setting)[*values[setting]];
   json[InHandName] = *values.inHand;
   return Dumped(json);
 }

@@ -1,6 +1,7 @@
 // set and restore: bringing the console to the settings asked for.
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
+#include "ctl/Journal.h"
 #include "ctl/Report.h"
 #include "ctl/Session.h"
 #include "ctl/SettingFileInput.h"
@@ -10,10 +11,16 @@
 
 namespace {
 
-bool SendAll(ConsoleLine& line, const std::vector<CommandStep>& steps) {
-  for (const CommandStep& step : steps) {
-    if (step.pauseBeforeMs > 0) Sleep(static_cast<DWORD>(step.pauseBeforeMs));
-    if (!line.Send(step.text)) return false;
+// Each change goes out whole and is then noted in the journal.
+bool SendAll(const Invocation& invocation, ConsoleLine& line, const SetPlan& plan) {
+  for (const PlannedChange& change : plan.changes) {
+    std::string sent;
+    for (const CommandStep& step : change.steps) {
+      if (step.pauseBeforeMs > 0) Sleep(static_cast<DWORD>(step.pauseBeforeMs));
+      if (!line.Send(step.text)) return false;
+      sent += step.text;
+    }
+    JournalChange(invocation, change.name, change.oldValue, change.newValue, sent);
   }
   return true;
 }
@@ -26,12 +33,10 @@ int Apply(const Invocation& invocation, const SettingValues& wanted) {
   RegisterReader reader(*line);
   std::string failure;
   std::optional<SettingValues> before = ReadSettings(reader, &failure);
-  if (!before)
-    return NoAnswer(*line, "the console did not answer, nothing was sent: " + failure);
+  if (!before) return NoAnswer(*line, "the console did not answer, nothing was sent: " + failure);
 
   SetPlan plan = PlanSet(*before, wanted);
-  if (!SendAll(*line, plan.Steps()))
-    return PortFailed(*line);
+  if (!SendAll(invocation, *line, plan)) return PortFailed(*line);
 
   std::optional<SettingValues> after = ReadSettings(reader, &failure);
   if (!after) return NoAnswer(*line, "the console did not answer the read-back: " + failure);

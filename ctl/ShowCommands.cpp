@@ -5,12 +5,12 @@
 
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
-#include "protocol/Printable.h"
 #include "ctl/Report.h"
 #include "ctl/Session.h"
-#include "protocol/SettingFile.h"
 #include "ctl/SettingReads.h"
 #include "ctl/TimeStamp.h"
+#include "protocol/Printable.h"
+#include "protocol/SettingFile.h"
 
 namespace {
 

@@ -32,5 +32,6 @@ int main(int argc, char** argv) {
   if (command == "diff") return RunDiff(invocation);
   if (command == "fader") return RunFader(invocation);
   if (command == "send") return RunSend(invocation);
+  if (command == "journal") return RunJournal(invocation);
   return RunMonitor(invocation);
 }

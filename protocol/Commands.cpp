@@ -22,3 +22,9 @@ std::string WriteRegisterCommand(int address, int value) {
   snprintf(text, sizeof text, "WM %.04X %.04X!", address, value);
   return text;
 }
+
+std::string TrimCommand(int fader, int trim) {
+  char text[CommandBufferSize];
+  snprintf(text, sizeof text, "TR %.02d%.04X!", fader, trim);
+  return text;
+}

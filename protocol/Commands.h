@@ -7,5 +7,7 @@
 
 std::string ReadRegisterCommand(int address);
 std::string WriteRegisterCommand(int address, int value);
+// Fader `fader`'s trim, "TR nnvvvv!".
+std::string TrimCommand(int fader, int trim);
 // Has the console keep what was written.
 extern const char SaveCommand[];

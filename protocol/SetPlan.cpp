@@ -38,11 +38,11 @@ SetPlan PlanSet(const SettingValues& console, const SettingValues& wanted) {
   if (wanted.inHand) {
     plan.expected.inHand = wanted.inHand;
     if (console.inHand != wanted.inHand)
-      plan.changes.push_back({InHandName,
-                              std::to_string(*console.inHand),
-                              std::to_string(*wanted.inHand),
-                              {{0, WriteRegisterCommand(InHandRegister, *wanted.inHand)},
-                               {0, SaveCommand}}});
+      plan.changes.push_back(
+          {InHandName,
+           std::to_string(*console.inHand),
+           std::to_string(*wanted.inHand),
+           {{0, WriteRegisterCommand(InHandRegister, *wanted.inHand)}, {0, SaveCommand}}});
   }
   return plan;
 }

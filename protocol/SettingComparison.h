@@ -13,7 +13,7 @@ struct SettingDifference {
   std::string caption;       // the window's words: "Phone 1", "In-hand"
   std::string consoleValue;  // as files spell the values: "ch3", "1660"
   std::string fileValue;
-  std::string consoleText;   // the window's words: "CH 3", "1660 (fader position 32000)"
+  std::string consoleText;  // the window's words: "CH 3", "1660 (fader position 32000)"
   std::string fileText;
 };
 

@@ -118,6 +118,8 @@ std::vector<std::string> ConsoleSim::CommandsSoFar() const {
   return commands;
 }
 
+std::chrono::steady_clock::time_point ConsoleSim::StartedAt() const { return start_; }
+
 std::vector<LogEntry> ConsoleSim::LogSoFar() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return log_.Kept();

@@ -72,6 +72,9 @@ class ConsoleSim {
   std::vector<LogEntry> LogSoFar() const;
   // Every entry logged since the start, kept or not.
   std::size_t CommandCount() const;
+  // The moment the log's `since_start` counts from, on the steady clock:
+  // a benchmark puts the arrival of a command beside its own clock.
+  std::chrono::steady_clock::time_point StartedAt() const;
 
   ModelSnapshot Snapshot() const;
   std::uint16_t Register(std::uint16_t address) const;

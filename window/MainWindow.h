@@ -2,11 +2,19 @@
 // handlers share.
 #pragma once
 
+#include <array>
+
 #include "platform/vcl/vcl.h"
 #include "serial/LinkForm.h"
 
+#include <string>
+#include <vector>
+
 enum class Setting;
 enum class LinkCondition;
+struct SettingValues;
+struct SettingDifference;
+struct SetPlan;
 
 // The newest lines that the terminal view keeps.
 const int TerminalLines = 100000;
@@ -51,6 +59,10 @@ class TForm1 : public TLinkForm {
   TLabel* NumLabel;
   TCheckBox* AllFaders;
   TButton* bClearMemo;
+  TMenuItem* Settings1;
+  TMenuItem* SaveSettings1;
+  TMenuItem* CompareWithFile1;
+  TMenuItem* LoadSettings1;
 
   // Event handlers, bound by name in the layout.
   void COM11Click(TObject* Sender);
@@ -82,6 +94,10 @@ class TForm1 : public TLinkForm {
   void bClearMemoClick(TObject* Sender);
   // The port menu opens: its items name the devices found now.
   void COMPort1Click(TObject* Sender);
+  // The "Settings" menu: a setting file saved, compared, loaded.
+  void SaveSettings1Click(TObject* Sender);
+  void CompareWithFile1Click(TObject* Sender);
+  void LoadSettings1Click(TObject* Sender);
 
   // Waits for the reply to a register read; 1 when a line was taken.
   int WaitForReply();
@@ -107,8 +123,35 @@ class TForm1 : public TLinkForm {
   void PollFader();
   void StayInTerminalView();
   TRadioGroup* GroupOf(Setting setting) const;
-  void SettingClick(Setting setting);
+  void SettingChanged(Setting setting, bool heedsRefresh);
+  void SettingClick(Setting setting, int oldItem);
+  // Sets the groups and the in-hand box to what was read, sending nothing.
+  void ShowConsoleValues(const SettingValues& values);
   void ShowSettingsView(bool shown);
+
+  using FileAction = void (TForm1::*)();
+  void StartFileAction(FileAction action);
+  void RunDeferredFileAction();
+  void SaveSettings();
+  void CompareWithFile();
+  void LoadSettings();
+  bool ChooseSettingFile(bool saving, const char* title, std::string* path);
+  bool ReadConsoleSettings(SettingValues* values, std::string* failure);
+  bool ReadFileSettings(const char* caption, const std::string& path, SettingValues* values);
+  bool ConfirmLoad(int port, const std::vector<SettingDifference>& changes);
+  void SendPlan(const SetPlan& plan);
+  void ShowLoadResult(const SetPlan& plan, const std::string& path);
+  void ShowSettingsMessage(const char* caption, const std::string& text);
+
+  // The setting file used last: the file dialogs open on it.
+  std::string LastSettingFile;
+  bool FileActionRunning = false;
+  // Chosen while a register read waited; run once that read's step is over.
+  FileAction DeferredFileAction = nullptr;
+
+  // The item each group showed before its latest change, the old value of a
+  // change; -1 while it showed none. By Setting.
+  std::array<int, 10> ShownItems{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
   // What the caption says of the link, and of which port: the one chosen or
   // tried last.

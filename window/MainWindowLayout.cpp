@@ -201,8 +201,9 @@ void BuildTerminalButtonsAndAutoCue(TForm1* f) {
   f->bClearMemo->OnClick = [f](TObject* s) { f->bClearMemoClick(s); };
 }
 
-// "COMPort" with the four port items, then "Refresh" and "&Help" as plain
-// commands on the bar. "&Help" has no handler: choosing it does nothing.
+// "COMPort" with the four port items, then "Refresh" as a plain command on
+// the bar, "Settings" with the setting file's three items, and "&Help", a
+// plain command with no handler: choosing it does nothing.
 // The check on "COM1" is only a starting value; FormCreate sets the real one.
 void BuildMainMenu(TForm1* f) {
   f->MainMenu1 = new TMainMenu(f);
@@ -222,6 +223,15 @@ void BuildMainMenu(TForm1* f) {
 
   f->Refresh1 = NewMenuItem(f, f->MainMenu1->Items, "Refresh1", "Refresh");
   f->Refresh1->OnClick = [f](TObject* s) { f->Refresh1Click(s); };
+
+  f->Settings1 = NewMenuItem(f, f->MainMenu1->Items, "Settings1", "Settings");
+  f->SaveSettings1 = NewMenuItem(f, f->Settings1, "SaveSettings1", "Save Settings...");
+  f->SaveSettings1->OnClick = [f](TObject* s) { f->SaveSettings1Click(s); };
+  f->CompareWithFile1 = NewMenuItem(f, f->Settings1, "CompareWithFile1", "Compare with File...");
+  f->CompareWithFile1->OnClick = [f](TObject* s) { f->CompareWithFile1Click(s); };
+  f->LoadSettings1 = NewMenuItem(f, f->Settings1, "LoadSettings1", "Load Settings...");
+  f->LoadSettings1->OnClick = [f](TObject* s) { f->LoadSettings1Click(s); };
+
   f->Help1 = NewMenuItem(f, f->MainMenu1->Items, "Help1", "&Help");
 }
 

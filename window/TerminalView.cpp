@@ -1,5 +1,7 @@
+#include "console/ChangeJournal.h"
 #include "console/CommandChannel.h"
 #include "console/LinkSupervisor.h"
+#include "protocol/JournalEntry.h"
 #include "serial/AsyncRxThread.h"
 #include "serial/AsyncTx.h"
 #include "serial/Link.h"
@@ -41,7 +43,10 @@ void TForm1::Memo1KeyPress(TObject*, char& Key) {
   int count = Memo1->Lines->Count;
   String line = count > 0 ? Memo1->Lines->Strings[count - 1] : String();
   TypedLine = line + "\r";
-  if (Tx != nullptr && !WindowClosing()) Tx->Write(TypedLine.c_str());
+  if (Tx == nullptr || WindowClosing()) return;
+  Tx->Write(TypedLine.c_str());
+  // What went out: the writer stops at a NUL.
+  JournalChange(TypedSetting, std::nullopt, std::nullopt, std::string(TypedLine.c_str()));
 }
 
 void TForm1::bClearMemoClick(TObject*) { Memo1->Clear(); }

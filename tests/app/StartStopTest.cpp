@@ -59,6 +59,7 @@ class StartStopTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root = pattern;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("BRENNICK_JOURNAL", (root / "journal.jsonl").c_str(), 1);
     for (int n = 1; n <= 4; ++n) {
       std::string name = "BRENNICK_COM" + std::to_string(n);
       std::string path = (root / ("COM" + std::to_string(n) + "-missing")).string();

@@ -28,6 +28,8 @@ class ConsoleTest : public ::testing::Test {
     SelectedFader = 0;
     LastFaderReading = 0;
     Refreshing = 0;
+    ShowingConsole = 0;
+    LastInHandValue = -1;
     ReplyTicks = 10;
     form = new TForm1(nullptr);
     Form1 = form;

@@ -36,6 +36,13 @@ TEST(ArgumentsTest, GlobalAndCommandOptions) {
   EXPECT_TRUE(diff.json);
   EXPECT_EQ(diff.operands, (std::vector<std::string>{"plan.conf"}));
 
+  Invocation journal;
+  ASSERT_EQ(Parse({"journal", "--since", "2h", "--port", "COM2", "--json"}, &journal),
+            ArgumentsResult::Run);
+  EXPECT_EQ(journal.since, "2h");
+  EXPECT_TRUE(journal.portGiven) << "journal picks the lines of the port given";
+  EXPECT_FALSE(diff.portGiven);
+
   Invocation help;
   EXPECT_EQ(Parse({"show", "--help"}, &help), ArgumentsResult::Help);
 }
@@ -50,6 +57,9 @@ TEST(ArgumentsTest, RefusesWhatNoCommandTakes) {
       {"diff"},
       {"diff", "a.conf", "b.conf"},
       {"diff", "a.conf", "--watch"},
+      {"show", "--since", "2h"},
+      {"journal", "--since"},
+      {"journal", "extra"},
       {"send", "x", "--wait", "600001"},
       {"set", "--watch", "ch1=mic"},
       {"--json", "backup", "-"},

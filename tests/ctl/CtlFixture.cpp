@@ -43,6 +43,9 @@ ChildOptions CtlTest::Options(const std::vector<std::string>& arguments,
     options.environment["BRENNICK_COM" + std::to_string(port)] =
         console ? console->SlavePath() : missing;
   }
+  options.environment["BRENNICK_JOURNAL"] = JournalPath();
+  // Times are shown in the local zone: the tests know it.
+  options.environment["TZ"] = "UTC";
   options.working_directory = folder_;
   options.output_file = folder_ + "/" + name + ".out";
   options.error_file = folder_ + "/" + name + ".err";

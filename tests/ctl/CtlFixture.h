@@ -51,6 +51,12 @@ class CtlTest : public ::testing::Test {
   std::map<int, int> SettingRegisters(int index);
 
   std::string Folder() const { return folder_; }
+  // The change journal that the runs write: in the test's folder, unless
+  // another was chosen.
+  std::string JournalPath() const {
+    return journal_.empty() ? folder_ + "/journal.jsonl" : journal_;
+  }
+  void UseJournal(const std::string& path) { journal_ = path; }
   std::string WriteFile(const std::string& name, const std::string& text) const;
 
  private:
@@ -59,6 +65,7 @@ class CtlTest : public ::testing::Test {
   std::unique_ptr<sim::ConsoleSim> consoles_[2];
   size_t seen_[2] = {0, 0};
   std::string folder_;
+  std::string journal_;
 };
 
 // The lines of a text.

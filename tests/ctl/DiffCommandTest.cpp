@@ -49,13 +49,12 @@ TEST_F(CtlTest, DiffPrintsEachDifferingSettingAndEndsWithFive) {
   EXPECT_EQ(parsed["port"], "COM1");
   EXPECT_EQ(parsed["file"], file);
   ASSERT_EQ(parsed["differences"].size(), 3u) << json.out;
-  EXPECT_EQ(parsed["differences"][1],
-            nlohmann::json({{"setting", "phone1"},
-                            {"caption", "Phone 1"},
-                            {"console", "ch5"},
-                            {"file", "ch3"},
-                            {"console_text", "CH 5"},
-                            {"file_text", "CH 3"}}));
+  EXPECT_EQ(parsed["differences"][1], nlohmann::json({{"setting", "phone1"},
+                                                      {"caption", "Phone 1"},
+                                                      {"console", "ch5"},
+                                                      {"file", "ch3"},
+                                                      {"console_text", "CH 5"},
+                                                      {"file_text", "CH 3"}}));
   EXPECT_EQ(NewCommands(0), ReadAll);
 }
 

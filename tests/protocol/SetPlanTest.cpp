@@ -65,8 +65,8 @@ TEST(SetPlanTest, TheInHandValueIsWrittenAndSaved) {
 TEST(SetPlanTest, EachChangeCarriesItsOwnCommandsAndValues) {
   SettingValues console = StartState();
   SettingValues wanted;
-  wanted[Setting::Chan10AD] = 1;    // takes Digital 2 from nobody: channel 4 is analog
-  wanted[Setting::Chan9AD] = 0;     // 3 and 9 both digital on the console
+  wanted[Setting::Chan10AD] = 1;  // takes Digital 2 from nobody: channel 4 is analog
+  wanted[Setting::Chan9AD] = 0;   // 3 and 9 both digital on the console
   wanted[Setting::Chan3AD] = 1;
   wanted[Setting::Phone1Chan] = 0;  // "Off": the register, a pause, the save
   wanted[Setting::Phone2Chan] = 4;  // channel 5: the register, then the command

@@ -55,7 +55,6 @@ TEST(SettingComparisonTest, OnlyWhatTheFileGivesIsCompared) {
   file[Setting::Tally] = 1;  // as the console has it
   std::vector<SettingDifference> differences = CompareSettings(Console(), file);
   ASSERT_EQ(differences.size(), 1u);
-  EXPECT_EQ(Row(differences[0]),
-            (std::vector<std::string>{"ch4", "Channel 4", "analog", "digital", "Analog",
-                                      "Digital 2"}));
+  EXPECT_EQ(Row(differences[0]), (std::vector<std::string>{"ch4", "Channel 4", "analog", "digital",
+                                                           "Analog", "Digital 2"}));
 }

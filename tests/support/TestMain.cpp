@@ -1,6 +1,7 @@
 // The main of every test program that needs the application: the class
 // library is set up once, and the program runs in a fresh working directory
-// so that no test reads or leaves a port setting file elsewhere.
+// so that no test reads or leaves a port setting file elsewhere, and writes
+// its change journal there too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   std::string pattern = (std::filesystem::temp_directory_path() / "brennick-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) std::filesystem::current_path(pattern);
+  setenv("BRENNICK_JOURNAL", (std::filesystem::current_path() / "journal.jsonl").c_str(), 1);
   Application->Initialize();
   return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 
 #include "tests/console/ConsoleFixture.h"
 #include "platform/vcl/UserInput.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/TestPorts.h"
 
 using namespace std::chrono_literals;
@@ -112,6 +113,25 @@ TEST_F(EventBindingTest, EventsSeenInTheWindow) {
   // "&Help" does nothing.
   ChooseMenuItem(form->Help1);
   EXPECT_EQ(form->LinkState, LinkRefreshPending);
+  EXPECT_TRUE(Sent().empty());
+}
+
+// Each item of the "Settings" menu opens its own file dialog; cancelled,
+// nothing is read or sent.
+TEST_F(EventBindingTest, EachSettingsItemOpensItsFileDialog) {
+  DialogAnswers answers;
+  const std::pair<TMenuItem*, const char*> items[] = {{form->SaveSettings1, "Save Settings"},
+                                                      {form->CompareWithFile1, "Compare with File"},
+                                                      {form->LoadSettings1, "Load Settings"}};
+  for (const auto& [item, title] : items) {
+    SCOPED_TRACE(title);
+    answers.Add({});
+    ChooseMenuItem(item);
+    ASSERT_FALSE(answers.Seen().empty());
+    EXPECT_EQ(answers.Seen().back().title, title);
+    EXPECT_TRUE(answers.Seen().back().fileDialog);
+    EXPECT_EQ(answers.Unused(), 0u);
+  }
   EXPECT_TRUE(Sent().empty());
 }
 

@@ -80,6 +80,10 @@ const std::vector<Row> Layout = {
     {"COM31",         Kind::MenuItem,   "COMPort1", 0,   0,   0,   0,   "COM3", {}, 0, NoTab, false, Bound, 0},
     {"COM41",         Kind::MenuItem,   "COMPort1", 0,   0,   0,   0,   "COM4", {}, 0, NoTab, false, Bound, 0},
     {"Refresh1",      Kind::MenuItem,   "MainMenu1", 0,  0,   0,   0,   "Refresh", {}, 0, NoTab, false, Bound, 0},
+    {"Settings1",     Kind::MenuItem,   "MainMenu1", 0,  0,   0,   0,   "Settings", {}, 0, NoTab, false, Unbound, 0},
+    {"SaveSettings1", Kind::MenuItem,   "Settings1", 0,  0,   0,   0,   "Save Settings...", {}, 0, NoTab, false, Bound, 0},
+    {"CompareWithFile1", Kind::MenuItem, "Settings1", 0, 0,   0,   0,   "Compare with File...", {}, 0, NoTab, false, Bound, 0},
+    {"LoadSettings1", Kind::MenuItem,   "Settings1", 0,  0,   0,   0,   "Load Settings...", {}, 0, NoTab, false, Bound, 0},
     {"Help1",         Kind::MenuItem,   "MainMenu1", 0,  0,   0,   0,   "&Help", {}, 0, NoTab, false, Unbound, 0},
     {"Timer2",        Kind::Timer,      "",         0,   0,   0,   0,   nullptr, {}, 0, NoTab, true, Bound, 100},
 };
@@ -227,7 +231,10 @@ class LayoutTest : public ::testing::Test {
             {"COMPort1", f->COMPort1},         {"COM11", f->COM11},
             {"COM21", f->COM21},               {"COM31", f->COM31},
             {"COM41", f->COM41},               {"Refresh1", f->Refresh1},
-            {"Help1", f->Help1},               {"Timer2", f->Timer2}};
+            {"Help1", f->Help1},               {"Timer2", f->Timer2},
+            {"Settings1", f->Settings1},       {"SaveSettings1", f->SaveSettings1},
+            {"CompareWithFile1", f->CompareWithFile1},
+            {"LoadSettings1", f->LoadSettings1}};
   }
 
   TForm1* form = nullptr;
@@ -298,7 +305,9 @@ TEST_F(LayoutTest, EveryComponentAsTheLayoutHasIt) {
   // No menu holds more than its rows, and the commands have no submenu.
   EXPECT_EQ(form->MainMenu1->Items->Count(), itemsInMenu["MainMenu1"]);
   EXPECT_EQ(form->COMPort1->Count(), itemsInMenu["COMPort1"]);
+  EXPECT_EQ(form->Settings1->Count(), itemsInMenu["Settings1"]);
   for (TMenuItem* item : {form->COM11, form->COM21, form->COM31, form->COM41, form->Refresh1,
+                          form->SaveSettings1, form->CompareWithFile1, form->LoadSettings1,
                           form->Help1})
     EXPECT_EQ(item->Count(), 0) << item->Name.str();
 }

@@ -50,6 +50,12 @@ constexpr ClientPoint Memo{264, 160};
 // The menu bar's titles, by their middle.
 constexpr int ComPortMenu = 28;
 constexpr int RefreshMenu = 83;
+constexpr int SettingsMenu = 135;
 constexpr int PortItems = 4;
+// "Save Settings...", "Compare with File...", "Load Settings...".
+constexpr int SettingsItems = 3;
+constexpr int SaveSettings = 0;
+constexpr int CompareWithFile = 1;
+constexpr int LoadSettings = 2;
 
 }  // namespace place

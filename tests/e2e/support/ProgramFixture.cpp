@@ -65,7 +65,8 @@ void ProgramTest::StartProgram() {
   options.output_file = (root_ / "program-output.txt").string();
   options.environment = {{"DISPLAY", display_.Name()},
                          {"QT_QPA_PLATFORM", ""},
-                         {"XDG_RUNTIME_DIR", (root_ / "runtime").string()}};
+                         {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
+                         {"BRENNICK_JOURNAL", JournalPath()}};
   for (int port = 1; port <= 4; ++port)
     options.environment["BRENNICK_COM" + std::to_string(port)] = port_paths_[port - 1];
   started_ = std::chrono::steady_clock::now();

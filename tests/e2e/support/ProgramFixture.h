@@ -48,6 +48,8 @@ class ProgramTest : public ::testing::Test {
   static size_t Count(const Commands& commands, const std::string& command);
 
   std::string SettingFile() const { return (work_ / "tesk.cfg").string(); }
+  // The change journal the program writes, in the test's folder.
+  std::string JournalPath() const { return (root_ / "journal.jsonl").string(); }
   std::string ProgramOutput() const;
 
   std::filesystem::path root_;

@@ -110,7 +110,42 @@ bool ScreenUser::ChooseFromMenu(int x, int index, int count) {
   const int y = frame + itemHeight * index + itemHeight / 2;
   Xdotool({"mousemove", "--window", menu, std::to_string(g.width / 2), std::to_string(y), "click",
            "1"});
-  return WaitFor([&] { return OpenMenuWindow().empty(); }, 10s);
+  // The menu closes; a dialog that the item opens may already be there.
+  return WaitForWindowGone(menu);
+}
+
+std::string ScreenUser::WaitForWindow(const std::string& title, const std::string& other) {
+  std::string found;
+  auto look = [&] {
+    std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--all",  "--onlyvisible",
+                                     "--pid",            std::to_string(pid_), "--name",
+                                     "^" + title + "$"};
+    for (const std::string& window : Words(RunTool(argv, {{"DISPLAY", display_}}, 10s).output))
+      if (window != other && window != window_) found = window;
+    return !found.empty();
+  };
+  return WaitFor(look, 20s) ? found : "";
+}
+
+bool ScreenUser::WaitForWindowGone(const std::string& window) {
+  return WaitFor(
+      [&] {
+        std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
+                                         std::to_string(pid_)};
+        for (const std::string& shown : Words(RunTool(argv, {{"DISPLAY", display_}}, 10s).output))
+          if (shown == window) return false;
+        return true;
+      },
+      20s);
+}
+
+std::string ScreenUser::CopyDialogText() {
+  Key("ctrl+c");
+  ToolResult copied = RunTool({"/usr/bin/xclip", "-out", "-selection", "clipboard"},
+                              {{"DISPLAY", display_}}, 10s);
+  if (!copied.finished || copied.code != 0)
+    ADD_FAILURE() << "xclip failed (" << copied.code << "): " << copied.output;
+  return copied.output;
 }
 
 void ScreenUser::Key(const std::string& keys) { Xdotool({"key", "--delay", "40", keys}); }

@@ -37,6 +37,15 @@ class ScreenUser {
   void Screenshot(const std::string& png_path);
   // The main window's caption as the window manager sees it.
   std::string Title();
+  // Waits for a visible window of the program whose name is `title`, other
+  // than `other` (a dialog that goes as another of the same name comes);
+  // its id, or empty when none came within the limit.
+  std::string WaitForWindow(const std::string& title, const std::string& other = "");
+  // Waits until the window is no longer shown.
+  bool WaitForWindowGone(const std::string& window);
+  // Copies what the dialog that has the focus says (Ctrl+C), and gives what
+  // the clipboard then holds.
+  std::string CopyDialogText();
   // Selects all of the memo and copies it, as the engineer would, and gives
   // what the clipboard then holds. The terminal view must be shown.
   std::string CopyMemoText(ClientPoint memo);

@@ -1,0 +1,48 @@
+#include "ctl/Journal.h"
+
+#include "ctl/ExitCodes.h"
+#include "ctl/Session.h"
+#include "platform/win32/identity.h"
+#include "platform/win32/journal_file.h"
+#include "ports/port_map.h"
+#include "protocol/JournalEntry.h"
+#include "protocol/Printable.h"
+
+namespace {
+
+std::string UserName() {
+  char name[UNLEN + 1];
+  DWORD size = sizeof name;
+  return GetUserNameA(name, &size) ? name : "";
+}
+
+std::string ComputerName() {
+  char name[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = sizeof name;
+  return GetComputerNameA(name, &size) ? name : "";
+}
+
+}  // namespace
+
+void JournalChange(const Invocation& invocation, const std::string& setting,
+                   const std::optional<std::string>& oldValue,
+                   const std::optional<std::string>& newValue, const std::string& command) {
+  static bool warned = false;
+  JournalEntry entry;
+  entry.time = JournalTimeOf(std::chrono::system_clock::now());
+  entry.user = UserName();
+  entry.host = ComputerName();
+  entry.program = CtlProgram;
+  entry.port = invocation.port;
+  entry.device = ports::DevicePathForPort(invocation.port.c_str());
+  entry.setting = setting;
+  entry.oldValue = oldValue;
+  entry.newValue = newValue;
+  entry.command = command;
+  const win32::JournalFile file = win32::FindJournalFile();
+  std::string error;
+  if (win32::AppendJournalLine(file, JournalLine(entry), &error) || warned) return;
+  warned = true;
+  Complain(ExitDone, "warning: the change journal " + Printable(file.path) + " " + error +
+                         "; the changes go to the console all the same");
+}

@@ -1,0 +1,220 @@
+#include "platform/win32/journal_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace win32 {
+
+namespace {
+
+const char JournalName[] = "journal.jsonl";
+const char StateFolderName[] = "brennick-console-setup";
+const std::chrono::milliseconds LockWaitLimit(250);
+const std::chrono::microseconds LockRetryInterval(500);
+// A file renamed away between our open and our lock is opened again; a
+// journal rotated this often in a row is not being written normally.
+const int OpenAttempts = 5;
+
+std::string Cause(int error_number) { return std::strerror(error_number); }
+
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// Makes the folder and its missing parents, private to the user as the
+// state folder is meant to be.
+bool MakeFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { Reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+  int Get() const { return fd_; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+int OpenForAppending(const std::string& path, int extraFlags) {
+  // O_NONBLOCK: a FIFO in the journal's place fails at once instead of
+  // waiting for a reader; it is refused as no regular file below anyway.
+  return open(
+      path.c_str(),
+      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags,
+      0666);
+}
+
+bool LockWithDeadline(int fd, std::string* error) {
+  const auto deadline = std::chrono::steady_clock::now() + LockWaitLimit;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      *error = "cannot be locked: " + Cause(errno);
+      return false;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      *error = "stays locked by another program";
+      return false;
+    }
+    std::this_thread::sleep_for(LockRetryInterval);
+  }
+  return true;
+}
+
+bool IsRegularFile(int fd, struct stat* status, std::string* error) {
+  if (fstat(fd, status) != 0) {
+    *error = "cannot be examined: " + Cause(errno);
+    return false;
+  }
+  if (!S_ISREG(status->st_mode)) {
+    *error = "is not a regular file";
+    return false;
+  }
+  return true;
+}
+
+// Still the file that the path names: no other writer renamed it away
+// between our open and our lock.
+bool StillInPlace(const std::string& path, const struct stat& opened) {
+  struct stat now;
+  return lstat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev &&
+         now.st_ino == opened.st_ino;
+}
+
+// Renames the full journal to PATH.1 and opens a new one in its place,
+// locked before the old one's lock goes, with the old one's permissions so
+// that a shared journal stays writable for every desk. The older PATH.1 is
+// only renamed aside here, to `discarded`: deleting 10 MiB can take
+// milliseconds, and is done once no other writer waits for the lock.
+bool Rotate(const std::string& path, const struct stat& old, Descriptor* fd, std::string* discarded,
+            std::string* error) {
+  const std::string older = path + ".1";
+  const std::string aside = older + ".discarded-" + std::to_string(getpid());
+  const bool hadOlder = rename(older.c_str(), aside.c_str()) == 0;
+  if (rename(path.c_str(), older.c_str()) != 0) {
+    *error = "cannot be renamed to " + older + ": " + Cause(errno);
+    if (hadOlder) rename(aside.c_str(), older.c_str());
+    return false;
+  }
+  if (hadOlder) *discarded = aside;
+  Descriptor fresh(OpenForAppending(path, 0));
+  if (fresh.Get() < 0) {
+    *error = "cannot be begun again: " + Cause(errno);
+    return false;
+  }
+  struct stat status;
+  if (!IsRegularFile(fresh.Get(), &status, error) || !LockWithDeadline(fresh.Get(), error))
+    return false;
+  if (status.st_size == 0) fchmod(fresh.Get(), old.st_mode & 07777);
+  // Closing the old file lets its waiting writers find the new one.
+  fd->Reset(fresh.Release());
+  return true;
+}
+
+// Writes the line at the end of the locked file; a part of a line is taken
+// back, for it would spoil the line that follows it.
+bool WriteWhole(int fd, size_t size, const std::string& line, std::string* error) {
+  const ssize_t written = write(fd, line.data(), line.size());
+  if (written >= 0 && static_cast<size_t>(written) == line.size()) return true;
+  const int cause = errno;
+  if (written > 0 && ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    *error = "took only part of a line, which stays: " + Cause(errno);
+    return false;
+  }
+  *error = written < 0 ? "cannot be written: " + Cause(cause)
+                       : "took only part of a line (the disk may be full)";
+  return false;
+}
+
+}  // namespace
+
+JournalFile FindJournalFile() {
+  const std::string named = EnvironmentValue("BRENNICK_JOURNAL");
+  if (!named.empty()) return {named, false};
+  std::string state = EnvironmentValue("XDG_STATE_HOME");
+  // The base directory specification ignores a relative path.
+  if (state.empty() || state[0] != '/') state = EnvironmentValue("HOME") + "/.local/state";
+  return {state + "/" + StateFolderName + "/" + JournalName, true};
+}
+
+bool AppendJournalLine(const JournalFile& file, const std::string& line, std::string* error,
+                       size_t rotateBytes) {
+  const std::string& path = file.path;
+  bool madeFolder = false;
+  for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
+    Descriptor fd(OpenForAppending(path, 0));
+    if (fd.Get() < 0 && errno == ENOENT && file.makeFolder && !madeFolder) {
+      madeFolder = true;
+      if (!MakeFolders(FolderOf(path))) {
+        *error = "its folder cannot be made: " + Cause(errno);
+        return false;
+      }
+      --attempt;
+      continue;
+    }
+    if (fd.Get() < 0) {
+      // ENXIO: a FIFO or socket with no one at the other end.
+      if (errno == ELOOP)
+        *error = "is a symbolic link";
+      else if (errno == ENXIO)
+        *error = "is not a regular file";
+      else
+        *error = "cannot be opened: " + Cause(errno);
+      return false;
+    }
+    struct stat status;
+    if (!IsRegularFile(fd.Get(), &status, error) || !LockWithDeadline(fd.Get(), error))
+      return false;
+    if (!StillInPlace(path, status)) continue;
+    if (!IsRegularFile(fd.Get(), &status, error)) return false;
+    size_t size = static_cast<size_t>(status.st_size);
+    std::string discarded;
+    if (size > 0 && size + line.size() > rotateBytes) {
+      if (!Rotate(path, status, &fd, &discarded, error) ||
+          !IsRegularFile(fd.Get(), &status, error)) {
+        if (!discarded.empty()) unlink(discarded.c_str());
+        return false;
+      }
+      size = static_cast<size_t>(status.st_size);
+    }
+    const bool written = WriteWhole(fd.Get(), size, line, error);
+    fd.Reset();  // unlocks
+    if (!discarded.empty()) unlink(discarded.c_str());
+    return written;
+  }
+  *error = "keeps being renamed away by another program";
+  return false;
+}
+
+}  // namespace win32

@@ -1,0 +1,158 @@
+// The change journal's line: valid JSON whatever bytes went out, read back
+// as it was written, and its time stamps.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "protocol/JournalEntry.h"
+
+namespace {
+
+JournalEntry PhoneChange() {
+  JournalEntry entry;
+  entry.time = "2026-12-15T10:03:00.250+01:00";
+  entry.user = "alice";
+  entry.host = "desk3";
+  entry.program = WindowProgram;
+  entry.port = "COM1";
+  entry.device = "/dev/ttyUSB0";
+  entry.setting = "phone2";
+  entry.oldValue = "ch3";
+  entry.newValue = "ch5";
+  entry.command = "WM 034A 0004!M2 05P!";
+  return entry;
+}
+
+std::tm LocalTime(int year, int month, int day, int hour, int minute, int second, long offset) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_gmtoff = offset;
+  return local;
+}
+
+}  // namespace
+
+TEST(JournalEntryTest, ALineIsOneJsonObjectWithEveryField) {
+  const std::string line = JournalLine(PhoneChange());
+  ASSERT_EQ(line.back(), '\n');
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line";
+  EXPECT_EQ(line,
+            "{\"time\":\"2026-12-15T10:03:00.250+01:00\",\"user\":\"alice\",\"host\":\"desk3\","
+            "\"program\":\"window\",\"port\":\"COM1\",\"device\":\"/dev/ttyUSB0\","
+            "\"setting\":\"phone2\",\"old\":\"ch3\",\"new\":\"ch5\","
+            "\"command\":\"WM 034A 0004!M2 05P!\"}\n");
+
+  JournalEntry trim = PhoneChange();
+  trim.setting = TrimSetting(3);
+  trim.oldValue.reset();
+  trim.newValue = "9492";
+  const nlohmann::json json = nlohmann::json::parse(JournalLine(trim));
+  EXPECT_TRUE(json["old"].is_null()) << "an old value never known is null";
+  EXPECT_EQ(json["setting"], "trim 3");
+}
+
+TEST(JournalEntryTest, EveryByteOfATypedLineIsValidJsonAndComesBack) {
+  JournalEntry typed = PhoneChange();
+  typed.setting = TypedSetting;
+  typed.oldValue.reset();
+  typed.newValue.reset();
+  for (int byte = 0; byte < 256; ++byte) typed.command += static_cast<char>(byte);
+  typed.command += "\r";
+  // Bytes that are not UTF-8 in the other texts are replaced, not refused.
+  typed.user = "al\xFFice";
+  typed.device = "/dev/tty\xC3";
+
+  const std::string line = JournalLine(typed);
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << "line ends and NULs are escaped";
+  EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+  std::optional<JournalEntry> read = ParseJournalLine(line);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->command, typed.command);
+  EXPECT_EQ(read->user, "al\xEF\xBF\xBDice");
+  EXPECT_FALSE(read->oldValue);
+  EXPECT_FALSE(read->newValue);
+}
+
+TEST(JournalEntryTest, ReadsBackWhatItWroteAndRefusesWhatIsNoEntry) {
+  std::optional<JournalEntry> read = ParseJournalLine(JournalLine(PhoneChange()));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(JournalLine(*read), JournalLine(PhoneChange()));
+
+  for (const char* bad :
+       {"", "not json", "[1,2]", "\"text\"", "{\"time\":3}", "{\"setting\":\"ch1\"}",
+        "{\"time\":\"x\",\"old\":5}", "{\"time\":\"2026-12-15T10:03:00.250+01:00\""})
+    EXPECT_FALSE(ParseJournalLine(bad)) << bad;
+}
+
+TEST(JournalEntryTest, TheReadableLineSaysWhoChangedWhatWhere) {
+  EXPECT_EQ(ReadableJournalLine(PhoneChange(), "2026-12-15 10:03:00"),
+            "2026-12-15 10:03:00 alice@desk3 window COM1 (ttyUSB0) phone2: ch3 -> ch5");
+
+  JournalEntry typed = PhoneChange();
+  typed.program = CtlProgram;
+  typed.port = "/dev/ttyUSB1";
+  typed.device = "/dev/ttyUSB1";
+  typed.setting = TypedSetting;
+  typed.oldValue.reset();
+  typed.newValue.reset();
+  typed.command = "AB 03B!\r\x1B[2J";
+  EXPECT_EQ(ReadableJournalLine(typed, "T"),
+            "T alice@desk3 brennick-ctl /dev/ttyUSB1 typed: AB 03B!\\x0D\\x1B[2J");
+
+  JournalEntry trim = PhoneChange();
+  trim.device = "tcp:studio3:4001";
+  trim.setting = TrimSetting(10);
+  trim.oldValue.reset();
+  trim.newValue = "8192";
+  EXPECT_EQ(ReadableJournalLine(trim, "T"),
+            "T alice@desk3 window COM1 (tcp:studio3:4001) trim 10: ? -> 8192");
+}
+
+TEST(JournalEntryTest, TimesCarryMillisecondsAndTheZone) {
+  EXPECT_EQ(JournalTime(LocalTime(2026, 12, 15, 10, 3, 0, 3600), 250),
+            "2026-12-15T10:03:00.250+01:00");
+  EXPECT_EQ(JournalTime(LocalTime(2026, 7, 1, 23, 59, 59, 0), 7), "2026-07-01T23:59:59.007+00:00");
+  EXPECT_EQ(JournalTime(LocalTime(2027, 1, 2, 3, 4, 5, -(4 * 3600 + 30 * 60)), 999),
+            "2027-01-02T03:04:05.999-04:30");
+}
+
+TEST(JournalEntryTest, IsoTimesAreReadToTheMillisecond) {
+  struct Case {
+    const char* text;
+    std::optional<long long> utcMs;  // nothing: no zone given, or refused
+    bool valid;
+  };
+  const long long day = 86400000LL;
+  const long long dec15 = 20802 * day;  // 2026-12-15 00:00 UTC
+  const Case cases[] = {
+      {"2026-12-15T10:03:00.250+01:00", dec15 + 9 * 3600000LL + 3 * 60000 + 250, true},
+      {"2026-12-15T09:03:00Z", dec15 + 9 * 3600000LL + 3 * 60000, true},
+      {"2026-12-15 09:03-00:30", dec15 + 9 * 3600000LL + 33 * 60000, true},
+      {"1970-01-01T00:00:00Z", 0, true},
+      {"2024-02-29T00:00Z", 19782 * day, true},
+      {"2026-12-15", std::nullopt, true},
+      {"2026-12-15 10:03", std::nullopt, true},
+      {"2026-02-29", std::nullopt, false},
+      {"2026-13-01", std::nullopt, false},
+      {"2026-12-15T24:00", std::nullopt, false},
+      {"2026-12-15T10:03:00.25Z", std::nullopt, false},
+      {"2026-12-15T10:03+1", std::nullopt, false},
+      {"2026-12-15x", std::nullopt, false},
+      {"yesterday", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::optional<IsoTime> time = ParseIsoTime(c.text);
+    ASSERT_EQ(time.has_value(), c.valid);
+    if (!time) continue;
+    EXPECT_EQ(time->offsetSeconds.has_value(), c.utcMs.has_value());
+    if (c.utcMs) {
+      EXPECT_EQ(UtcMilliseconds(*time), *c.utcMs);
+    }
+  }
+}

@@ -1,0 +1,73 @@
+#include "tests/support/DialogAnswers.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
+#include <deque>
+
+struct DialogAnswers::Impl {
+  std::deque<DialogAnswer> answers;
+  std::vector<SeenDialog> seen;
+  QTimer timer;
+  QPointer<QWidget> answered;
+
+  void Look() {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (dialog == nullptr || dialog == answered || answers.empty()) return;
+    answered = dialog;
+    const DialogAnswer answer = answers.front();
+    answers.pop_front();
+    SeenDialog seenDialog;
+    seenDialog.title = dialog->windowTitle().toStdString();
+    if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+      seenDialog.fileDialog = true;
+      seenDialog.lines.push_back(files->directory().absolutePath().toStdString());
+      seen.push_back(seenDialog);
+      if (answer.file.empty()) {
+        files->reject();
+        return;
+      }
+      files->selectFile(QString::fromStdString(answer.file));
+      // Accepted as its own button accepts, through the dialog it is.
+      static_cast<QDialog*>(files)->accept();
+      return;
+    }
+    // The window's parts in the order they were laid out.
+    for (QObject* child : dialog->children()) {
+      if (auto* label = qobject_cast<QLabel*>(child))
+        seenDialog.lines.push_back(label->text().toStdString());
+      if (auto* tree = qobject_cast<QTreeWidget*>(child)) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+          QStringList cells;
+          for (int column = 0; column < tree->columnCount(); ++column)
+            cells << tree->topLevelItem(i)->text(column);
+          seenDialog.lines.push_back(cells.join(QLatin1Char('\t')).toStdString());
+        }
+      }
+    }
+    seen.push_back(seenDialog);
+    if (answer.ok)
+      dialog->accept();
+    else
+      dialog->reject();
+  }
+};
+
+DialogAnswers::DialogAnswers() : impl_(std::make_unique<Impl>()) {
+  impl_->timer.setInterval(20);
+  QObject::connect(&impl_->timer, &QTimer::timeout, [impl = impl_.get()] { impl->Look(); });
+  impl_->timer.start();
+}
+
+DialogAnswers::~DialogAnswers() = default;
+
+void DialogAnswers::Add(DialogAnswer answer) { impl_->answers.push_back(std::move(answer)); }
+
+const std::vector<SeenDialog>& DialogAnswers::Seen() const { return impl_->seen; }
+
+size_t DialogAnswers::Unused() const { return impl_->answers.size(); }
