@@ -16,6 +16,11 @@ char ReplyBuffer[1024];
 
 namespace {
 
+// How the line in ReplyBuffer ended: a piece cut at the slot's length is no
+// reply, whatever it begins with.
+LineEnd ReplyEnd = LineEnd::CarriageReturn;
+ReadOutcome LastOutcome = ReadOutcome::Value;
+
 bool Waiting = false;
 // Set when a read got no reply: its reply may still be on its way, and the
 // next read must not take it for its own.
@@ -54,7 +59,7 @@ bool WindowClosing() { return Application->Terminated(); }
 
 bool ReadWaiting() { return Waiting; }
 
-bool LastReadAnswered() { return !ReplyMayBeLate; }
+ReadOutcome LastReadOutcome() { return LastOutcome; }
 
 void SendCommand(const char* format, ...) {
   TForm1* form = MainWindow();
@@ -80,8 +85,14 @@ int ReadRegister(int address) {
   LastReadSentAt = std::chrono::steady_clock::now();
   SendCommand("%s", ReadRegisterCommand(address).c_str());
   ReplyMayBeLate = !MainWindow()->WaitForReply();
-  if (ReplyMayBeLate || WindowClosing()) return NoReply;
-  return ReplyValue(ReplyBuffer);
+  if (WindowClosing()) return NoReply;
+  if (ReplyMayBeLate) {
+    LastOutcome = ReadOutcome::NoReply;
+    return NoReply;
+  }
+  const int value = ReplyValue(ReplyBuffer, ReplyEnd);
+  LastOutcome = value == NoReply ? ReadOutcome::Unreadable : ReadOutcome::Value;
+  return value;
 }
 
 int TForm1::WaitForReply() {
@@ -90,7 +101,7 @@ int TForm1::WaitForReply() {
     Application->ProcessMessages();
     AsyncRxThread* rx = RxThread;
     if (rx != nullptr && rx->LineReady()) {
-      rx->TakeLine(ReplyBuffer);
+      ReplyEnd = rx->TakeLine(ReplyBuffer);
       Waiting = false;
       return 1;
     }
