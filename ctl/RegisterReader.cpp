@@ -19,16 +19,18 @@ void RegisterReader::LetLateReplyPass() {
 }
 
 std::optional<int> RegisterReader::Read(int address) {
+  lastReplyUnreadable_ = false;
   if (replyMayBeLate_) LetLateReplyPass();
   line_.DropReceived();
   lastReadSentAt_ = ConsoleLine::Clock::now();
   if (!line_.Send(ReadRegisterCommand(address))) return std::nullopt;
-  std::optional<std::string> reply = line_.NextLine(lastReadSentAt_ + ReplyWait);
+  std::optional<ConsoleLine::Line> reply = line_.NextLine(lastReadSentAt_ + ReplyWait);
   if (!reply) {
     replyMayBeLate_ = true;
     return std::nullopt;
   }
-  int value = ReplyValue(reply->c_str());
+  int value = ReplyValue(reply->text.c_str(), reply->end);
+  lastReplyUnreadable_ = value == NoReply;
   if (value == NoReply) return std::nullopt;
   return value;
 }

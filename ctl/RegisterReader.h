@@ -15,11 +15,15 @@ class RegisterReader {
 
   // The register's value, 0 to 65535, or nothing.
   std::optional<int> Read(int address);
+  // The last read got a reply, but one without a value: line noise, or a
+  // console at another speed.
+  bool LastReplyUnreadable() const { return lastReplyUnreadable_; }
 
  private:
   void LetLateReplyPass();
 
   ConsoleLine& line_;
   bool replyMayBeLate_ = false;
+  bool lastReplyUnreadable_ = false;
   ConsoleLine::Clock::time_point lastReadSentAt_;
 };

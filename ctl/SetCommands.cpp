@@ -1,21 +1,46 @@
 // set and restore: bringing the console to the settings asked for.
+#include <chrono>
+#include <thread>
+
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
 #include "ctl/Report.h"
 #include "ctl/Session.h"
 #include "ctl/SettingFileInput.h"
 #include "ctl/SettingReads.h"
+#include "ctl/StopSignals.h"
 #include "protocol/SetPlan.h"
 #include "protocol/SettingFile.h"
 
 namespace {
 
-bool SendAll(ConsoleLine& line, const std::vector<CommandStep>& steps) {
+const std::chrono::milliseconds StopCheckInterval(20);
+
+// A pause between two commands, cut short by a stop request.
+void Pause(int milliseconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!StopRequested() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(StopCheckInterval);
+}
+
+// Sends the commands in order. A stop request lets the command in flight go
+// out whole (its write limit bounds that) and sends no other: half a command
+// would reach the console as a wrong one. The number of commands sent whole.
+size_t SendAll(ConsoleLine& line, const std::vector<CommandStep>& steps) {
+  size_t sent = 0;
   for (const CommandStep& step : steps) {
-    if (step.pauseBeforeMs > 0) Sleep(static_cast<DWORD>(step.pauseBeforeMs));
-    if (!line.Send(step.text)) return false;
+    if (step.pauseBeforeMs > 0) Pause(step.pauseBeforeMs);
+    if (StopRequested() || !line.Send(step.text, ConsoleLine::OnStop::Finish)) break;
+    ++sent;
   }
-  return true;
+  return sent;
+}
+
+int StoppedPartway(size_t sent, size_t planned) {
+  Complain(StopStatus(), "stopped after " + std::to_string(sent) + " of " +
+                             std::to_string(planned) +
+                             " commands: the console may be set only in part; show reads it");
+  return StopStatus();
 }
 
 // Every request has been checked: reads the console, sends what differs,
@@ -30,15 +55,19 @@ int Apply(const Invocation& invocation, const SettingValues& wanted) {
     return NoAnswer(*line, "the console did not answer, nothing was sent: " + failure);
 
   SetPlan plan = PlanSet(*before, wanted);
-  if (!SendAll(*line, plan.Steps()))
-    return PortFailed(*line);
+  const std::vector<CommandStep> steps = plan.Steps();
+  const size_t sent = SendAll(*line, steps);
+  if (sent < steps.size())
+    return StopRequested() ? StoppedPartway(sent, steps.size()) : PortFailed(*line);
 
   std::optional<SettingValues> after = ReadSettings(reader, &failure);
   if (!after) return NoAnswer(*line, "the console did not answer the read-back: " + failure);
   const std::string differences = Differences(plan.expected, *after);
   if (!differences.empty())
     return Complain(ExitDiffers, "the read-back differs from what was set: " + differences);
-  Print(invocation.json ? SettingsJson(*after) : Changes(CompareSettings(*before, plan.expected)));
+  if (!Print(invocation.json ? SettingsJson(*after)
+                             : Changes(CompareSettings(*before, plan.expected))))
+    return ExitOutput;
   return ExitDone;
 }
 

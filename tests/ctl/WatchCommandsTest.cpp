@@ -31,7 +31,7 @@ TEST_F(CtlTest, FaderWatchPrintsEachChangeUntilInterrupted) {
   std::optional<ExitStatus> status = watch.WaitForExit(10s);
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(status->code, 130) << "the shell's status for Ctrl-C";
 
   const std::regex reading(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}  Fader 2   (\d+))");
   std::set<int> values;
@@ -64,7 +64,7 @@ TEST_F(CtlTest, MonitorShowsAndLogsEveryLineUntilInterrupted) {
   monitor.Signal(SIGINT);
   std::optional<ExitStatus> status = monitor.WaitForExit(10s);
   ASSERT_TRUE(status);
-  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(status->code, 130);
 
   const std::regex entry(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}  TALLY 3 ON)");
   std::vector<std::string> shown = Lines(Output("monitor"));
