@@ -15,7 +15,7 @@ const std::chrono::milliseconds StopCheckInterval(20);
 // How long an abandoned open may still take to end: a terminal device opens
 // at once, and must be let go properly (its exclusive hold outlives a bare
 // close); a network open that still hangs is left to the end of the program.
-const std::chrono::milliseconds AbandonGrace(300);
+const std::chrono::milliseconds AbandonGrace(100);
 
 struct Attempt {
   std::mutex mutex;
