@@ -23,9 +23,10 @@ std::string Padding(size_t size) {
 
 }  // namespace
 
-// A FIFO would hold the read until a writer came, /dev/zero would fill the
-// memory: neither is read, and nothing is sent.
-TEST_F(CtlTest, RestoreReadsOnlyARegularFileOfAtMostOneMiB) {
+// restore and diff take a setting file. A FIFO would hold the read until a
+// writer came, /dev/zero would fill the memory: neither is read, and nothing
+// is sent.
+TEST_F(CtlTest, SettingFilesAreReadOnlyWhenRegularAndAtMostOneMiB) {
   StartConsole(0);
   const std::string fifo = Folder() + "/settings.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -39,11 +40,13 @@ TEST_F(CtlTest, RestoreReadsOnlyARegularFileOfAtMostOneMiB) {
       {WriteFile("huge.conf", "ch1=line\n" + Padding(MiB)), "larger than 1 MiB"},
   };
   for (const Refused& r : refused) {
-    CtlResult restore = Run({"restore", r.path}, 10s);
-    ASSERT_TRUE(restore.finished) << r.path << " held the program";
-    EXPECT_EQ(restore.code, 1) << r.path;
-    EXPECT_NE(restore.err.find(r.why), std::string::npos) << restore.err;
-    EXPECT_NE(restore.err.find("nothing was sent"), std::string::npos) << restore.err;
+    for (const char* command : {"restore", "diff"}) {
+      CtlResult run = Run({command, r.path}, 10s);
+      ASSERT_TRUE(run.finished) << command << " " << r.path << " held the program";
+      EXPECT_EQ(run.code, 1) << command << " " << r.path;
+      EXPECT_NE(run.err.find(r.why), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("nothing was sent"), std::string::npos) << run.err;
+    }
   }
   EXPECT_TRUE(NewCommands(0).empty());
 
@@ -84,9 +87,11 @@ TEST_F(CtlTest, BackupIsWrittenWholeAndNeverThroughALink) {
 // set has still set the console, as its read-back showed.
 TEST_F(CtlTest, OutputThatCannotBeWrittenIsAFailure) {
   StartConsole(0);
+  const std::string file = WriteFile("studio.conf", "ch1=mic\n");
   const std::vector<std::vector<std::string>> commands = {
-      {"show"},         {"--json", "show"},    {"fader", "1"}, {"fader", "1", "--watch"},
-      {"set", "ch1=line"}, {"backup", "-"}, {"send", "RM 0330!"}, {"--help"},
+      {"show"},       {"--json", "show"}, {"fader", "1"},       {"fader", "1", "--watch"},
+      {"diff", file}, {"set", "ch1=line"}, {"backup", "-"},    {"send", "RM 0330!"},
+      {"--help"},
   };
   for (const std::vector<std::string>& command : commands) {
     CtlResult run = RunWithOutputTo("/dev/full", command, 10s);
