@@ -22,8 +22,8 @@ LineEnd ReplyEnd = LineEnd::CarriageReturn;
 ReadOutcome LastOutcome = ReadOutcome::Value;
 
 bool Waiting = false;
-// Set when a read got no reply: its reply may still be on its way, and the
-// next read must not take it for its own.
+// Set when a read got no reply, or only a piece cut from noise: its reply may
+// still be on its way, and the next read must not take it for its own.
 bool ReplyMayBeLate = false;
 
 std::chrono::steady_clock::time_point LastReadSentAt;
@@ -92,6 +92,9 @@ int ReadRegister(int address) {
   }
   const int value = ReplyValue(ReplyBuffer, ReplyEnd);
   LastOutcome = value == NoReply ? ReadOutcome::Unreadable : ReadOutcome::Value;
+  // A piece cut from noise came in the reply's place: the reply itself may
+  // still be on its way, behind the noise.
+  if (ReplyEnd == LineEnd::Cut) ReplyMayBeLate = true;
   return value;
 }
 

@@ -31,6 +31,9 @@ std::optional<int> RegisterReader::Read(int address) {
   }
   int value = ReplyValue(reply->text.c_str(), reply->end);
   lastReplyUnreadable_ = value == NoReply;
+  // A piece cut from noise came in the reply's place: the reply itself may
+  // still come, behind the noise.
+  if (reply->end == LineEnd::Cut) replyMayBeLate_ = true;
   if (value == NoReply) return std::nullopt;
   return value;
 }

@@ -1,8 +1,9 @@
 // Register reads by the window's rules: lines waiting before a read are not
 // its reply; a read without a reply, or with a reply that carries no value,
-// has no value; and after a read without a reply its reply may still come,
-// so the next read first waits until 600 ms after the missed command and
-// drops everything that arrives meanwhile.
+// has no value; and after a read without a reply (or with only a piece cut
+// from noise in its place) its reply may still come, so the next read first
+// waits until 600 ms after the missed command and drops everything that
+// arrives meanwhile.
 #pragma once
 
 #include <optional>

@@ -23,6 +23,8 @@ TEST_F(CtlTest, NoiseWithoutLineEndsGivesNoValues) {
     noisy.flood = flood;
     noisy.flood_total_bytes = std::size_t(1) << 30;
     Console(0).SetMisbehaviour(noisy);
+    // The noise is on the line before a read: every reply waits behind it.
+    ASSERT_TRUE(WaitFor([&] { return Console(0).PendingOutput() > 0; }, 5s));
     CtlResult shown = Run({"show"});
     EXPECT_EQ(shown.code, 3);
     EXPECT_EQ(shown.out, "");
