@@ -16,9 +16,14 @@ char ReplyBuffer[1024];
 
 namespace {
 
+// How the line in ReplyBuffer ended: a piece cut at the slot's length is no
+// reply, whatever it begins with.
+LineEnd ReplyEnd = LineEnd::CarriageReturn;
+ReadOutcome LastOutcome = ReadOutcome::Value;
+
 bool Waiting = false;
-// Set when a read got no reply: its reply may still be on its way, and the
-// next read must not take it for its own.
+// Set when a read got no reply, or only a piece cut from noise: its reply may
+// still be on its way, and the next read must not take it for its own.
 bool ReplyMayBeLate = false;
 
 std::chrono::steady_clock::time_point LastReadSentAt;
@@ -54,7 +59,7 @@ bool WindowClosing() { return Application->Terminated(); }
 
 bool ReadWaiting() { return Waiting; }
 
-bool LastReadAnswered() { return !ReplyMayBeLate; }
+ReadOutcome LastReadOutcome() { return LastOutcome; }
 
 bool CommandsGoOut() { return MainWindow()->Tx != nullptr && !WindowClosing(); }
 
@@ -82,8 +87,17 @@ int ReadRegister(int address) {
   LastReadSentAt = std::chrono::steady_clock::now();
   SendCommand("%s", ReadRegisterCommand(address).c_str());
   ReplyMayBeLate = !MainWindow()->WaitForReply();
-  if (ReplyMayBeLate || WindowClosing()) return NoReply;
-  return ReplyValue(ReplyBuffer);
+  if (WindowClosing()) return NoReply;
+  if (ReplyMayBeLate) {
+    LastOutcome = ReadOutcome::NoReply;
+    return NoReply;
+  }
+  const int value = ReplyValue(ReplyBuffer, ReplyEnd);
+  LastOutcome = value == NoReply ? ReadOutcome::Unreadable : ReadOutcome::Value;
+  // A piece cut from noise came in the reply's place: the reply itself may
+  // still be on its way, behind the noise.
+  if (ReplyEnd == LineEnd::Cut) ReplyMayBeLate = true;
+  return value;
 }
 
 int TForm1::WaitForReply() {
@@ -92,7 +106,7 @@ int TForm1::WaitForReply() {
     Application->ProcessMessages();
     AsyncRxThread* rx = RxThread;
     if (rx != nullptr && rx->LineReady()) {
-      rx->TakeLine(ReplyBuffer);
+      ReplyEnd = rx->TakeLine(ReplyBuffer);
       Waiting = false;
       return 1;
     }

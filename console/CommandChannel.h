@@ -20,8 +20,13 @@ int ReadRegister(int address);
 // ends at once with no value, so the window closes without delay.
 bool WindowClosing();
 
-// False when the last register read got no reply in time.
-bool LastReadAnswered();
+// How the last register read ended.
+enum class ReadOutcome {
+  Value,       // its reply carried a value
+  Unreadable,  // a reply came, but with no value: line noise, or another speed
+  NoReply,     // no reply came in time
+};
+ReadOutcome LastReadOutcome();
 
 // True while a register read waits for its reply. Whatever would start
 // another read or close the link must hold off until it is false.

@@ -157,10 +157,15 @@ void TForm1::RetryLostPort() {
 }
 
 void TForm1::ShowLinkState() {
-  if (PortHandle == INVALID_HANDLE_VALUE)
-    ShowLinkState(Condition);
-  else
-    ShowLinkState(LastReadAnswered() ? LinkCondition::Connected : LinkCondition::NoReply);
+  if (PortHandle == INVALID_HANDLE_VALUE) return ShowLinkState(Condition);
+  switch (LastReadOutcome()) {
+    case ReadOutcome::Value:
+      return ShowLinkState(LinkCondition::Connected);
+    case ReadOutcome::Unreadable:
+      return ShowLinkState(LinkCondition::RepliesUnreadable);
+    case ReadOutcome::NoReply:
+      return ShowLinkState(LinkCondition::NoReply);
+  }
 }
 
 void TForm1::ShowLinkState(LinkCondition condition) {

@@ -12,6 +12,8 @@ const char* ConditionText(LinkCondition condition) {
       return "connected";
     case LinkCondition::NoReply:
       return "no reply";
+    case LinkCondition::RepliesUnreadable:
+      return "replies unreadable";
     case LinkCondition::CannotOpen:
       return "cannot open";
     case LinkCondition::Lost:

@@ -12,6 +12,8 @@ enum class LinkCondition {
   Connecting,    // open, its settings are being read for the first time
   Connected,     // open, and the last read had its reply
   NoReply,       // open, and the last read timed out
+  RepliesUnreadable,  // open, and the last read's reply had no value: the line's
+                      // speed may differ from the console's, or noise is on it
   CannotOpen,    // the port failed to open
   Lost,          // the device went away; the port is tried again
 };

@@ -33,9 +33,10 @@ const char Usage[] =
     "phone1, phone2 = off | ch2 ... ch10; tally = pulsed | continuous;\n"
     "autocue = on | off; inhand = 0 to 65535.\n"
     "\n"
-    "Exit status: 0 done; 1 usage or bad setting file (nothing sent); 2 the port\n"
-    "cannot be opened; 3 the console did not answer; 4 the read-back differs;\n"
-    "5 the console differs from the file (diff).\n";
+    "Exit status: 0 done; 1 usage or bad setting file (nothing sent), or output\n"
+    "that cannot be written; 2 the port cannot be opened; 3 the console did not\n"
+    "answer; 4 the read-back differs; 5 the console differs from the file (diff);\n"
+    "130 or 143 stopped by Ctrl-C or SIGTERM.\n";
 
 namespace {
 

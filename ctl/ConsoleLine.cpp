@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ctl/StopSignals.h"
+#include "ctl/StoppableOpen.h"
 #include "ports/open_failure.h"
 #include "ports/port_map.h"
 
@@ -14,6 +16,8 @@ const DWORD NoInterval = 0xFFFFFFFFu;  // MAXDWORD
 const DWORD LongestWaitMs = 100;
 // A write that takes longer than this has stuck: the port is not usable.
 const DWORD WriteLimitMs = 2000;
+// How often a write that waits looks at the stop request.
+const DWORD StopCheckMs = 20;
 
 bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
@@ -52,6 +56,24 @@ bool SetLineSettings(HANDLE port) {
   return SetCommState(port, &dcb);
 }
 
+// Opens the port and gives it the line settings and its first time-outs, so
+// that even the first command has its write limit.
+HANDLE OpenConfigured(const std::string& port, std::string* error) {
+  HANDLE handle = CreateFileA(port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
+  if (handle == INVALID_HANDLE_VALUE) {
+    *error = OpenFailure(port);
+    return INVALID_HANDLE_VALUE;
+  }
+  COMMTIMEOUTS timeouts = ReadTimeouts(LongestWaitMs);
+  if (!SetLineSettings(handle) || !SetCommTimeouts(handle, &timeouts)) {
+    CloseHandle(handle);
+    *error = port + ": not a serial port (its line settings cannot be set)";
+    return INVALID_HANDLE_VALUE;
+  }
+  return handle;
+}
+
 }  // namespace
 
 std::string PortWithDevice(const std::string& port) {
@@ -60,17 +82,9 @@ std::string PortWithDevice(const std::string& port) {
 }
 
 std::unique_ptr<ConsoleLine> ConsoleLine::Open(const std::string& port, std::string* error) {
-  HANDLE handle = CreateFileA(port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
-  if (handle == INVALID_HANDLE_VALUE) {
-    *error = OpenFailure(port);
-    return nullptr;
-  }
-  if (!SetLineSettings(handle)) {
-    CloseHandle(handle);
-    *error = port + ": not a serial port (its line settings cannot be set)";
-    return nullptr;
-  }
+  HANDLE handle =
+      OpenUnlessStopped([port](std::string* why) { return OpenConfigured(port, why); }, error);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return std::unique_ptr<ConsoleLine>(new ConsoleLine(handle, port));
 }
 
@@ -91,17 +105,36 @@ bool ConsoleLine::Complete(OVERLAPPED* overlapped, DWORD* count) {
   return GetOverlappedResult(port_, overlapped, count, TRUE);
 }
 
-bool ConsoleLine::Send(const std::string& text) {
-  if (failed_) return false;
+bool ConsoleLine::Send(const std::string& text, OnStop onStop) {
+  if (failed_ || (onStop == OnStop::Abandon && StopRequested())) return false;
   OVERLAPPED overlapped;
   memset(&overlapped, 0, sizeof overlapped);
   overlapped.hEvent = writeEvent_;
   DWORD written = 0;
   DWORD length = static_cast<DWORD>(text.size());
-  if (!WriteFile(port_, text.data(), length, &written, &overlapped) &&
-      !Complete(&overlapped, &written))
-    failed_ = true;
+  if (!WriteFile(port_, text.data(), length, &written, &overlapped)) {
+    if (GetLastError() != ERROR_IO_PENDING) {
+      failed_ = true;
+      return false;
+    }
+    if (!AwaitWrite(&overlapped, &written, onStop)) return false;
+  }
+  // A write that its time-out ended short has stuck.
   if (written != length) failed_ = true;
+  return !failed_;
+}
+
+// The port's write time-out ends the write within WriteLimitMs; a stop
+// request ends it sooner unless the command is to go out whole.
+bool ConsoleLine::AwaitWrite(OVERLAPPED* overlapped, DWORD* written, OnStop onStop) {
+  while (WaitForSingleObject(writeEvent_, StopCheckMs) == WAIT_TIMEOUT) {
+    if (onStop == OnStop::Abandon && StopRequested()) {
+      CancelIoEx(port_, overlapped);
+      GetOverlappedResult(port_, overlapped, written, TRUE);
+      return false;
+    }
+  }
+  if (!GetOverlappedResult(port_, overlapped, written, TRUE)) failed_ = true;
   return !failed_;
 }
 
@@ -119,18 +152,22 @@ DWORD ConsoleLine::ReadChunk(DWORD waitMs) {
     failed_ = true;
     return 0;
   }
-  framer_.Add(buffer, count);
+  framer_.FrameRead(buffer, count, [this](const char* text, int length, LineEnd end) {
+    lines_.push_back({std::string(text, static_cast<size_t>(length)), end});
+  });
   return count;
 }
 
-std::optional<std::string> ConsoleLine::NextLine(Clock::time_point deadline) {
-  while (!framer_.HasLine()) {
+std::optional<ConsoleLine::Line> ConsoleLine::NextLine(Clock::time_point deadline) {
+  while (lines_.empty()) {
     Clock::time_point now = Clock::now();
-    if (failed_ || now >= deadline) return std::nullopt;
+    if (failed_ || now >= deadline || StopRequested()) return std::nullopt;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
     ReadChunk(std::clamp<DWORD>(static_cast<DWORD>(left), 1, LongestWaitMs));
   }
-  return framer_.TakeLine();
+  Line line = std::move(lines_.front());
+  lines_.pop_front();
+  return line;
 }
 
 void ConsoleLine::DropReceived() {
@@ -138,4 +175,5 @@ void ConsoleLine::DropReceived() {
   // unread is enough on the port's side.
   if (!failed_ && !PurgeComm(port_, PURGE_RXCLEAR)) failed_ = true;
   framer_.Clear();
+  lines_.clear();
 }

@@ -1,16 +1,18 @@
 // The serial line to the console as brennick-ctl uses it: opened exclusively
 // as the window opens it (38400 baud, 8N1, DTR and RTS off), whole commands
-// written, and what comes back cut into lines. Every wait is short, so a
-// caller can stop between any two of them.
+// written, and what comes back cut into lines as the window cuts them. Every
+// wait is short, so a caller can stop between any two of them, and a stop
+// request ends a wait early.
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "ctl/LineFramer.h"
 #include "platform/win32/win32.h"
+#include "protocol/LineFramer.h"
 
 // The port and the device behind it: "COM1 (/dev/ttyUSB0)"; a device path
 // names itself.
@@ -20,18 +22,30 @@ class ConsoleLine {
  public:
   using Clock = std::chrono::steady_clock;
 
+  struct Line {
+    std::string text;
+    LineEnd end;
+  };
+
+  // What a write does when a stop is requested while it waits.
+  enum class OnStop {
+    Abandon,  // the write is cancelled and the send fails
+    Finish,   // the command goes out whole first (the write limit bounds it)
+  };
+
   // The open line, or nothing with `error` saying why: the port, its device
-  // and the cause.
+  // and the cause; `error` is empty when a stop request ended the open.
   static std::unique_ptr<ConsoleLine> Open(const std::string& port, std::string* error);
   ~ConsoleLine();
   ConsoleLine(const ConsoleLine&) = delete;
   ConsoleLine& operator=(const ConsoleLine&) = delete;
 
-  // Writes all of `text`. False when the port failed.
-  bool Send(const std::string& text);
-  // The next line received before `deadline`; nothing when none came or the
-  // port failed.
-  std::optional<std::string> NextLine(Clock::time_point deadline);
+  // Writes all of `text`. False when the port failed, or, with
+  // OnStop::Abandon, when a stop request came before or during the write.
+  bool Send(const std::string& text, OnStop onStop = OnStop::Abandon);
+  // The next line received before `deadline`; nothing when none came, the
+  // port failed or a stop was requested.
+  std::optional<Line> NextLine(Clock::time_point deadline);
   // Forgets everything received so far, the lines and the part of a line:
   // none of it answers what is sent next.
   void DropReceived();
@@ -46,11 +60,13 @@ class ConsoleLine {
   // returns as soon as any byte is there. The number of bytes read.
   DWORD ReadChunk(DWORD waitMs);
   bool Complete(OVERLAPPED* overlapped, DWORD* count);
+  bool AwaitWrite(OVERLAPPED* overlapped, DWORD* written, OnStop onStop);
 
   HANDLE port_;
   std::string name_;
   HANDLE readEvent_;
   HANDLE writeEvent_;
   LineFramer framer_;
+  std::deque<Line> lines_;
   bool failed_ = false;
 };

@@ -18,7 +18,8 @@ int RunDiff(const Invocation& invocation) {
   std::optional<SettingValues> console = ReadSettings(reader, &failure);
   if (!console) return NoAnswer(*line, "the console did not answer: " + failure);
   const std::vector<SettingDifference> differences = CompareSettings(*console, file);
-  Print(invocation.json ? DifferencesJson(invocation.port, path, differences)
-                        : DifferencesText(differences));
+  if (!Print(invocation.json ? DifferencesJson(invocation.port, path, differences)
+                             : DifferencesText(differences)))
+    return ExitOutput;
   return differences.empty() ? ExitDone : ExitDiffersFromFile;
 }

@@ -45,7 +45,7 @@ int Watch(const Invocation& invocation, ConsoleLine& line, RegisterReader& reade
     if (!value && answering) Complain(ExitDone, "the console does not answer");
     answering = value.has_value();
     if (value && value != shown) {
-      if (!Print(StampedReading(invocation, *value))) break;
+      if (!Print(StampedReading(invocation, *value))) return ExitOutput;
       shown = value;
     }
     SleepUntil(pollStarted + PollInterval);
@@ -64,6 +64,6 @@ int RunFader(const Invocation& invocation) {
   std::optional<int> value = reader.Read(address);
   if (!value) value = reader.Read(address);
   if (!value) return NoAnswer(*line, "the console did not answer");
-  Print(Reading(invocation, *value));
+  if (!Print(Reading(invocation, *value))) return ExitOutput;
   return ExitDone;
 }

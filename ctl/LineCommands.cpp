@@ -1,6 +1,11 @@
 // send and monitor: the line as the terminal view shows it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
@@ -16,12 +21,29 @@ namespace {
 const std::chrono::milliseconds StopCheckInterval(100);
 
 // The log is appended to. A path that is a symbolic link or anything but a
-// regular file is refused rather than followed.
+// regular file is refused rather than followed: the open itself refuses a
+// link, and what was opened is looked at, not the name, which another
+// program could change in between. Nothing waits on a FIFO.
 std::FILE* OpenLog(const std::string& path) {
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return nullptr;
-  return std::fopen(path.c_str(), "a");
+  const int fd = open(path.c_str(),
+                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                      0666);
+  if (fd < 0) return nullptr;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* log = fdopen(fd, "a");
+  if (log == nullptr) close(fd);
+  return log;
+}
+
+// One entry, whole, in the log. False after saying why not.
+bool Log(std::FILE* log, const std::string& path, const std::string& entry) {
+  if (std::fputs(entry.c_str(), log) >= 0 && std::fflush(log) == 0) return true;
+  Complain(ExitOutput, "cannot write to " + Printable(path) + ": " + std::strerror(errno));
+  return false;
 }
 
 }  // namespace
@@ -37,8 +59,8 @@ int RunSend(const Invocation& invocation) {
   const auto until = ConsoleLine::Clock::now() + std::chrono::milliseconds(invocation.waitMs);
   while (!StopRequested() && ConsoleLine::Clock::now() < until) {
     const auto next = std::min(until, ConsoleLine::Clock::now() + StopCheckInterval);
-    if (std::optional<std::string> received = line->NextLine(next))
-      Print(Printable(*received) + "\n");
+    std::optional<ConsoleLine::Line> received = line->NextLine(next);
+    if (received && !Print(Printable(received->text) + "\n")) return ExitOutput;
     if (line->Failed()) return PortFailed(*line);
   }
   return ExitDone;
@@ -55,7 +77,7 @@ int RunMonitor(const Invocation& invocation) {
   std::unique_ptr<ConsoleLine> line = OpenLine(invocation);
   int exitCode = line ? ExitDone : ExitPort;
   while (line && !StopRequested()) {
-    std::optional<std::string> received =
+    std::optional<ConsoleLine::Line> received =
         line->NextLine(ConsoleLine::Clock::now() + StopCheckInterval);
     if (line->Failed()) {
       exitCode = PortFailed(*line);
@@ -63,12 +85,11 @@ int RunMonitor(const Invocation& invocation) {
     }
     if (!received) continue;
     const std::string entry =
-        TimeStamp(std::chrono::system_clock::now()) + "  " + Printable(*received) + "\n";
-    if (log != nullptr) {
-      std::fputs(entry.c_str(), log);
-      std::fflush(log);
+        TimeStamp(std::chrono::system_clock::now()) + "  " + Printable(received->text) + "\n";
+    if ((log != nullptr && !Log(log, invocation.logPath, entry)) || !Print(entry)) {
+      exitCode = ExitOutput;
+      break;
     }
-    if (!Print(entry)) break;
   }
   if (log != nullptr) std::fclose(log);
   return exitCode;

@@ -19,16 +19,21 @@ void RegisterReader::LetLateReplyPass() {
 }
 
 std::optional<int> RegisterReader::Read(int address) {
+  lastReplyUnreadable_ = false;
   if (replyMayBeLate_) LetLateReplyPass();
   line_.DropReceived();
   lastReadSentAt_ = ConsoleLine::Clock::now();
   if (!line_.Send(ReadRegisterCommand(address))) return std::nullopt;
-  std::optional<std::string> reply = line_.NextLine(lastReadSentAt_ + ReplyWait);
+  std::optional<ConsoleLine::Line> reply = line_.NextLine(lastReadSentAt_ + ReplyWait);
   if (!reply) {
     replyMayBeLate_ = true;
     return std::nullopt;
   }
-  int value = ReplyValue(reply->c_str());
+  int value = ReplyValue(reply->text.c_str(), reply->end);
+  lastReplyUnreadable_ = value == NoReply;
+  // A piece cut from noise came in the reply's place: the reply itself may
+  // still come, behind the noise.
+  if (reply->end == LineEnd::Cut) replyMayBeLate_ = true;
   if (value == NoReply) return std::nullopt;
   return value;
 }

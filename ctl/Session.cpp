@@ -1,8 +1,11 @@
 #include "ctl/Session.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "ctl/ExitCodes.h"
+#include "ctl/StopSignals.h"
 #include "protocol/Printable.h"
 
 int Complain(int exitCode, const std::string& message) {
@@ -10,23 +13,29 @@ int Complain(int exitCode, const std::string& message) {
   return exitCode;
 }
 
+// A stop request ends a command without a word of its own: what failed
+// under it failed because of it.
 std::unique_ptr<ConsoleLine> OpenLine(const Invocation& invocation) {
   std::string error;
   std::unique_ptr<ConsoleLine> line = ConsoleLine::Open(invocation.port, &error);
-  if (!line) Complain(ExitPort, Printable(error));
+  if (!line && !StopRequested()) Complain(ExitPort, Printable(error));
   return line;
 }
 
 int PortFailed(const ConsoleLine& line) {
+  if (StopRequested()) return StopStatus();
   return Complain(ExitPort, Printable(line.Name()) + ": the port failed; the device may have gone");
 }
 
 int NoAnswer(const ConsoleLine& line, const std::string& what) {
+  if (StopRequested()) return StopStatus();
   if (line.Failed()) return PortFailed(line);
   return Complain(ExitNoAnswer, what);
 }
 
 bool Print(const std::string& text) {
   std::fputs(text.c_str(), stdout);
-  return std::fflush(stdout) == 0;
+  if (std::fflush(stdout) == 0) return true;
+  Complain(ExitOutput, std::string("cannot write the output: ") + std::strerror(errno));
+  return false;
 }

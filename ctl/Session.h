@@ -11,14 +11,17 @@
 // One line on standard error, "brennick-ctl: ..."; returns `exitCode`.
 int Complain(int exitCode, const std::string& message);
 
-// The open line, or nothing after saying why the port cannot be opened.
+// The open line, or nothing after saying why the port cannot be opened
+// (nothing is said when a stop request ended the open).
 std::unique_ptr<ConsoleLine> OpenLine(const Invocation& invocation);
 
 // The port failed under a command: exit status 2, naming the port.
 int PortFailed(const ConsoleLine& line);
 // A read gave no value: exit status 3, or 2 when the port itself failed.
+// After a stop request both say nothing and give the stop's status.
 int NoAnswer(const ConsoleLine& line, const std::string& what);
 
-// Writes `text` to standard output and flushes it; false when no one reads
-// it any more.
+// Writes `text` to standard output and flushes it. False, after saying why,
+// when it cannot be written (a full disk, a reader that has gone): the
+// command then fails with ExitOutput.
 bool Print(const std::string& text);

@@ -1,12 +1,10 @@
 #include "ctl/SettingFileInput.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "ctl/ExitCodes.h"
 #include "ctl/Session.h"
+#include "ctl/SmallFile.h"
 #include "protocol/Printable.h"
 #include "protocol/SettingFile.h"
 
@@ -16,11 +14,10 @@ int RefuseAll(const std::vector<std::string>& refusals) {
 }
 
 int ReadSettingFileAt(const std::string& path, SettingValues* wanted) {
-  std::ifstream file(path, std::ios::binary);
-  std::error_code unused;
-  if (!file || std::filesystem::is_directory(path, unused))
-    return Complain(ExitUsage, "cannot read " + Printable(path) + ", nothing was sent");
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string text, error;
+  if (!ReadSmallFile(path, &text, &error))
+    return Complain(ExitUsage,
+                    "cannot read " + Printable(path) + ": " + error + ", nothing was sent");
   std::vector<std::string> refusals;
   *wanted = ParseSettingFile(text, path, &refusals);
   if (!refusals.empty()) return RefuseAll(refusals);

@@ -1,5 +1,5 @@
 // The setting file that restore and diff take: read and checked whole before
-// anything is sent.
+// anything is sent. Only a regular file of at most 1 MiB is read.
 #pragma once
 
 #include <string>

@@ -10,8 +10,13 @@ std::optional<int> ReadTwice(RegisterReader& reader, int address, std::string* f
   std::optional<int> value = reader.Read(address);
   if (!value) value = reader.Read(address);
   if (!value) {
-    char text[64];
-    snprintf(text, sizeof text, "no value from register 0x%.04X", address);
+    char text[96];
+    snprintf(text, sizeof text,
+             reader.LastReplyUnreadable()
+                 ? "no value from register 0x%.04X, its replies are unreadable (check the "
+                   "line's speed)"
+                 : "no value from register 0x%.04X",
+             address);
     *failure = text;
   }
   return value;

@@ -1,14 +1,11 @@
 // show and backup: reading the console's settings out.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
 #include "ctl/Report.h"
 #include "ctl/Session.h"
 #include "ctl/SettingReads.h"
 #include "ctl/TimeStamp.h"
+#include "ctl/WholeFile.h"
 #include "protocol/Printable.h"
 #include "protocol/SettingFile.h"
 
@@ -41,12 +38,13 @@ void WarnOfSharedDigitalInput(const SettingValues& values) {
                              "them in the file before restoring it");
 }
 
+// Standard output, or the file written whole. False after saying why not.
 bool SaveText(const std::string& path, const std::string& text) {
   if (path == "-") return Print(text);
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (file == nullptr) return false;
-  bool written = std::fputs(text.c_str(), file) >= 0;
-  return std::fclose(file) == 0 && written;
+  std::string error;
+  if (WriteWholeFile(path, text, &error)) return true;
+  Complain(ExitOutput, "cannot write " + Printable(path) + ": " + error);
+  return false;
 }
 
 }  // namespace
@@ -55,7 +53,7 @@ int RunShow(const Invocation& invocation) {
   int exitCode = ExitDone;
   std::optional<SettingValues> values = ReadAll(invocation, &exitCode);
   if (!values) return exitCode;
-  Print(invocation.json ? SettingsJson(*values) : SettingsText(*values));
+  if (!Print(invocation.json ? SettingsJson(*values) : SettingsText(*values))) return ExitOutput;
   return ExitDone;
 }
 
@@ -67,8 +65,7 @@ int RunBackup(const Invocation& invocation) {
                               Printable(PortWithDevice(invocation.port)) + " at " +
                               TimeStamp(std::chrono::system_clock::now());
   const std::string& path = invocation.operands[0];
-  if (!SaveText(path, FormatSettingFile(*values, comment)))
-    return Complain(ExitUsage, "cannot write " + Printable(path) + ": " + std::strerror(errno));
+  if (!SaveText(path, FormatSettingFile(*values, comment))) return ExitOutput;
   WarnOfSharedDigitalInput(*values);
   return ExitDone;
 }

@@ -1,6 +1,10 @@
-// Ctrl-C and SIGTERM ask brennick-ctl to stop; the watching commands see the
-// request between two reads and end cleanly, closing the port.
+// Ctrl-C and SIGTERM ask brennick-ctl to stop. Nothing waits longer than a
+// moment without looking at the request, so every command ends within a
+// second of it, closing its port, with the shell's status for the signal.
 #pragma once
 
 void CatchStopSignals();
 bool StopRequested();
+// 128 and the number of the signal that asked to stop: 130 for Ctrl-C
+// (SIGINT), 143 for SIGTERM.
+int StopStatus();

@@ -1,5 +1,6 @@
 // brennick-ctl: the mixing console from a shell.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,21 +10,9 @@
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 
-int main(int argc, char** argv) {
-  Invocation invocation;
-  std::string error;
-  switch (ParseArguments(std::vector<std::string>(argv + 1, argv + argc), &invocation, &error)) {
-    case ArgumentsResult::Help:
-      std::fputs(Usage, stdout);
-      return ExitDone;
-    case ArgumentsResult::Refused:
-      Complain(ExitUsage, error);
-      std::fputs(Usage, stderr);
-      return ExitUsage;
-    case ArgumentsResult::Run:
-      break;
-  }
-  CatchStopSignals();
+namespace {
+
+int Run(const Invocation& invocation) {
   const std::string& command = invocation.command;
   if (command == "show") return RunShow(invocation);
   if (command == "backup") return RunBackup(invocation);
@@ -34,4 +23,29 @@ int main(int argc, char** argv) {
   if (command == "send") return RunSend(invocation);
   if (command == "journal") return RunJournal(invocation);
   return RunMonitor(invocation);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Invocation invocation;
+  std::string error;
+  switch (ParseArguments(std::vector<std::string>(argv + 1, argv + argc), &invocation, &error)) {
+    case ArgumentsResult::Help:
+      return Print(Usage) ? ExitDone : ExitOutput;
+    case ArgumentsResult::Refused:
+      Complain(ExitUsage, error);
+      std::fputs(Usage, stderr);
+      return ExitUsage;
+    case ArgumentsResult::Run:
+      break;
+  }
+  CatchStopSignals();
+  const int status = Run(invocation);
+  if (!StopRequested()) return status;
+  // The command has closed its port. An open that a stop abandoned may still
+  // hang on a thread of its own: the program ends without waiting for it.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(StopStatus());
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -70,28 +71,73 @@ std::string LookupCause(int status) {
   }
 }
 
+// The lookups under way, by host and port. A name that does not answer holds
+// its lookup for as long as the resolver tries, and a lost port is tried
+// again every 2 s: each new attempt joins the lookup under way rather than
+// leaving one more thread behind. Never destroyed, so that a lookup that
+// ends while the program exits still finds it.
+struct RunningLookups {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<Lookup>> byName;
+};
+
+RunningLookups& Running() {
+  static RunningLookups* running = new RunningLookups;
+  return *running;
+}
+
+void RunLookup(const std::string& key, const std::shared_ptr<Lookup>& lookup,
+               const std::string& host, const std::string& port) {
+  addrinfo hints = LookupHints(AI_ADDRCONFIG);
+  addrinfo* found = nullptr;
+  int status = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
+  {
+    std::lock_guard<std::mutex> lock(Running().mutex);
+    auto running = Running().byName.find(key);
+    if (running != Running().byName.end() && running->second == lookup)
+      Running().byName.erase(running);
+  }
+  std::lock_guard<std::mutex> lock(lookup->mutex);
+  lookup->status = status;
+  lookup->addresses.first = found;
+  lookup->done = true;
+  lookup->finished.notify_all();
+}
+
+// The lookup of host and port under way, or a new one started. False when
+// no thread could be started for it.
+bool JoinOrStartLookup(const std::string& host, const std::string& port,
+                       std::shared_ptr<Lookup>* lookup) {
+  const std::string key = host + " " + port;
+  std::lock_guard<std::mutex> lock(Running().mutex);
+  auto running = Running().byName.find(key);
+  if (running != Running().byName.end()) {
+    *lookup = running->second;
+    return true;
+  }
+  auto fresh = std::make_shared<Lookup>();
+  try {
+    std::thread(RunLookup, key, fresh, host, port).detach();
+  } catch (const std::system_error&) {
+    return false;
+  }
+  Running().byName[key] = fresh;
+  *lookup = fresh;
+  return true;
+}
+
 // Resolves host into addresses, before the deadline. A numeric address
 // needs no lookup and no thread.
 bool Resolve(const std::string& host, const std::string& port, Clock::time_point deadline,
              std::shared_ptr<Lookup>* result, ConnectFailure* failure) {
-  auto lookup = std::make_shared<Lookup>();
+  auto numericLookup = std::make_shared<Lookup>();
   addrinfo numeric = LookupHints(AI_NUMERICHOST);
-  if (getaddrinfo(host.c_str(), port.c_str(), &numeric, &lookup->addresses.first) == 0) {
-    *result = lookup;
+  if (getaddrinfo(host.c_str(), port.c_str(), &numeric, &numericLookup->addresses.first) == 0) {
+    *result = numericLookup;
     return true;
   }
-  try {
-    std::thread([lookup, host, port] {
-      addrinfo hints = LookupHints(AI_ADDRCONFIG);
-      addrinfo* found = nullptr;
-      int status = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
-      std::lock_guard<std::mutex> lock(lookup->mutex);
-      lookup->status = status;
-      lookup->addresses.first = found;
-      lookup->done = true;
-      lookup->finished.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
+  std::shared_ptr<Lookup> lookup;
+  if (!JoinOrStartLookup(host, port, &lookup)) {
     *failure = {ERROR_NOT_ENOUGH_MEMORY, "no thread for the name lookup"};
     return false;
   }

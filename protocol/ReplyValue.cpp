@@ -19,3 +19,8 @@ int ReplyValue(const char* line) {
   }
   return HexToInt(line, 0, ValueDigits);
 }
+
+int ReplyValue(const char* line, LineEnd end) {
+  if (end == LineEnd::Cut) return NoReply;
+  return ReplyValue(line);
+}

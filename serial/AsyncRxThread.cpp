@@ -9,6 +9,9 @@ namespace {
 // How long the thread rests after a read that failed at once (the adapter
 // was unplugged), so that a dead port does not keep a core busy.
 const DWORD FailedReadPauseMs = 50;
+// The most that a purge takes out of the port for the echo, in reads of a
+// slot's size; a flood beyond it is dropped unshown.
+const int MostStaleReads = 4;
 
 int Next(int slot) { return (slot + 1) % AsyncRxThread::SlotCount; }
 
@@ -21,17 +24,17 @@ AsyncRxThread::AsyncRxThread(HANDLE port)
       WriteSlot(0),
       ReadSlot(0),
       FrameSlot(0),
-      Terminator('\r'),
       Quiet(0),
-      FillPos(0),
       PurgeCount(0),
       ReadPurgeCount(0),
       LinePurgeCount(0),
+      DrainEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       Gone(false) {
   memset(&Overlapped, 0, sizeof Overlapped);
   Overlapped.hEvent = IoEvent;
   memset(ReadBuffer, 0, sizeof ReadBuffer);
   memset(LineSlots, 0, sizeof LineSlots);
+  for (LineEnd& end : SlotEnds) end = LineEnd::CarriageReturn;
   Resume();
 }
 
@@ -39,6 +42,7 @@ AsyncRxThread::~AsyncRxThread() {
   StopThread();
   WaitFor();
   CloseHandle(IoEvent);
+  CloseHandle(DrainEvent);
 }
 
 void AsyncRxThread::StopThread() {
@@ -50,27 +54,56 @@ bool AsyncRxThread::LineReady() const {
   return WriteSlot.load(std::memory_order_acquire) != ReadSlot.load(std::memory_order_relaxed);
 }
 
-void AsyncRxThread::TakeLine(char* destination) {
+LineEnd AsyncRxThread::TakeLine(char* destination) {
   int slot = ReadSlot.load(std::memory_order_relaxed);
   memcpy(destination, LineSlots[slot], SlotSize);
   destination[SlotSize - 1] = '\0';
+  const LineEnd end = SlotEnds[slot];
   memset(LineSlots[slot], 0, SlotSize);
   ReadSlot.store(Next(slot), std::memory_order_release);
+  return end;
 }
 
 void AsyncRxThread::SetQuiet(bool quiet) { Quiet = quiet ? 1 : 0; }
 
 // The read's bytes in progress go with the abort, to be framed as stale.
+// While the echo is on, what the port holds unread is framed as stale too,
+// so that the terminal shows everything that came; otherwise it is dropped.
 void AsyncRxThread::PurgeReceived() {
   std::lock_guard<std::mutex> lock(PurgeLock);
+  if (Quiet == 0) {
+    PurgeComm(Port, PURGE_RXABORT);
+    for (std::string& bytes : TakeUnread()) StaleReads.push_back({std::move(bytes), PurgeCount});
+  }
   PurgeComm(Port, PURGE_RXABORT | PURGE_RXCLEAR);
   ++PurgeCount;
+}
+
+// What the port holds unread now, in reads of at most a slot's size, without
+// waiting for more: a read that does not complete at once is ended at once,
+// with what it took. Only while no read of the thread's is outstanding.
+std::vector<std::string> AsyncRxThread::TakeUnread() {
+  std::vector<std::string> reads;
+  char bytes[SlotSize];
+  for (int i = 0; i < MostStaleReads; ++i) {
+    OVERLAPPED overlapped;
+    memset(&overlapped, 0, sizeof overlapped);
+    overlapped.hEvent = DrainEvent;
+    DWORD count = 0;
+    if (!ReadFile(Port, bytes, SlotSize, &count, &overlapped)) {
+      if (GetLastError() != ERROR_IO_PENDING) break;
+      PurgeComm(Port, PURGE_RXABORT);
+      GetOverlappedResult(Port, &overlapped, &count, TRUE);
+    }
+    if (count > 0) reads.emplace_back(bytes, count);
+    if (count < static_cast<DWORD>(SlotSize)) break;
+  }
+  return reads;
 }
 
 bool AsyncRxThread::DeviceGone() const { return Gone.load(std::memory_order_acquire); }
 
 void AsyncRxThread::Execute() {
-  FillPos = 0;
   while (!Terminated) {
     memset(ReadBuffer, 0, sizeof ReadBuffer);
     if (!StartRead()) {
@@ -87,9 +120,17 @@ void AsyncRxThread::Execute() {
 
 // ReadFile, with the purge count at its start. A read that a purge aborts
 // completes with the bytes it took; they are framed like any others, and
-// their lines are stale.
+// their lines are stale. What a purge took out of the port comes first, as
+// the reads it was, with their counts: it came before the purge.
 bool AsyncRxThread::StartRead() {
   std::lock_guard<std::mutex> lock(PurgeLock);
+  if (!StaleReads.empty()) {
+    const StaleRead& stale = StaleReads.front();
+    memcpy(ReadBuffer, stale.bytes.data(), stale.bytes.size());
+    ReadPurgeCount = stale.purgeCount;
+    StaleReads.pop_front();
+    return true;
+  }
   ReadPurgeCount = PurgeCount;
   DWORD count = 0;
   return ReadFile(Port, ReadBuffer, SlotSize, &count, &Overlapped) != FALSE;
@@ -113,10 +154,17 @@ void AsyncRxThread::PauseAfterFailedRead() {
 }
 
 void AsyncRxThread::FrameChunk() {
-  // Bytes from before a purge never begin a line that ends after it.
-  if (LinePurgeCount != ReadPurgeCount) FillPos = 0;
+  // Bytes from before a purge never begin a line that ends after it; what
+  // they began is still shown.
+  if (LinePurgeCount != ReadPurgeCount) {
+    const std::string unended = Framer.Unended();
+    if (!unended.empty()) EchoPending.push_back(unended);
+    Framer.Clear();
+  }
   LinePurgeCount = ReadPurgeCount;
-  for (int i = 0; i < SlotSize && ReadBuffer[i] != '\0'; ++i) FrameByte(ReadBuffer[i]);
+  Framer.FrameRead(ReadBuffer, SlotSize, [this](const char* text, int length, LineEnd end) {
+    CompleteLine(text, length, end);
+  });
   if (EchoPending.empty() && FrameSlot == WriteSlot.load(std::memory_order_relaxed)) return;
   // The main thread shows the lines and then stores them, in one call, so a
   // reader waiting for one of them finds it when the call has run.
@@ -127,29 +175,16 @@ void AsyncRxThread::FrameChunk() {
   EchoPending.clear();
 }
 
-void AsyncRxThread::FrameByte(char byte) {
-  if (byte == Terminator) {
-    LineSlots[FrameSlot][FillPos] = '\0';
-    CompleteLine(true);
-    return;
-  }
-  if (byte == '\n') return;
-  LineSlots[FrameSlot][FillPos++] = byte;
-  if (FillPos == SlotSize - 1) {
-    // An overlong line is cut into pieces that are stored but not shown.
-    LineSlots[FrameSlot][FillPos] = '\0';
-    CompleteLine(false);
-  }
-}
-
-// Moves past the line in slot FrameSlot and marks it for the echo. When the
-// three other slots still hold untaken lines, the new line is dropped from
-// the ring (it is still echoed): the thread never waits for the main thread,
-// and the lines already waiting keep their order.
-void AsyncRxThread::CompleteLine(bool echo) {
-  if (echo) EchoPending.emplace_back(LineSlots[FrameSlot]);
-  FillPos = 0;
+// Stores a completed line in slot FrameSlot and moves past it; a line the
+// console ended is marked for the echo, a piece cut at the slot's length is
+// stored but not shown. When the three other slots still hold untaken lines,
+// the new line is dropped from the ring (it is still echoed): the thread never
+// waits for the main thread, and the lines already waiting keep their order.
+void AsyncRxThread::CompleteLine(const char* text, int length, LineEnd end) {
+  if (end == LineEnd::CarriageReturn) EchoPending.emplace_back(text, static_cast<size_t>(length));
   if (Next(FrameSlot) == ReadSlot.load(std::memory_order_acquire)) return;
+  memcpy(LineSlots[FrameSlot], text, static_cast<size_t>(length) + 1);
+  SlotEnds[FrameSlot] = end;
   FrameSlot = Next(FrameSlot);
 }
 
@@ -159,7 +194,6 @@ void AsyncRxThread::CompleteLine(bool echo) {
 void AsyncRxThread::PublishLines() {
   if (ReadPurgeCount != PurgeCount) {
     FrameSlot = WriteSlot.load(std::memory_order_relaxed);
-    FillPos = 0;
     return;
   }
   WriteSlot.store(FrameSlot, std::memory_order_release);

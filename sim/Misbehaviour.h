@@ -26,6 +26,7 @@ enum class FloodKind {
   kLines,  // "F00D\r" again and again
   kBytes,  // "0123456789ABCDEF" again and again, never a carriage return
   kNoise,  // NUL and the bytes 0x80 to 0xFF in turn, never a carriage return
+  kLetters,  // "A" again and again, never a carriage return: hex digits that say nothing
 };
 
 // Each register read answered at random from a sequence that `seed` starts,

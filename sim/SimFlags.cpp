@@ -32,7 +32,7 @@ const char kUsage[] =
     "  --unasked MS               send a line unasked this often\n"
     "  --unasked-after-read MS    send the unasked line this long after each read\n"
     "  --unasked-text TEXT        the unasked line, without its CR (default 0BAD)\n"
-    "  --flood KIND               lines, bytes or noise\n"
+    "  --flood KIND               lines, bytes, noise or letters\n"
     "  --flood-rate BYTES         flood bytes per second (default 0: as fast as possible)\n"
     "  --flood-total BYTES        stop the flood after this many bytes (default 1048576)\n"
     "  --ignore MNEMONIC          log commands such as AB or MC but do not carry them out\n"
@@ -157,7 +157,10 @@ bool ApplyValueFlag(const std::string& flag, const std::string& value, SimOption
     misbehaviour.unasked_text = value;
   } else if (flag == "--flood") {
     const auto kind = Choice<FloodKind>(
-        value, {{"lines", FloodKind::kLines}, {"bytes", FloodKind::kBytes}, {"noise", FloodKind::kNoise}});
+        value, {{"lines", FloodKind::kLines},
+                {"bytes", FloodKind::kBytes},
+                {"noise", FloodKind::kNoise},
+                {"letters", FloodKind::kLetters}});
     if (!kind) return false;
     misbehaviour.flood = *kind;
   } else if (flag == "--flood-rate") {

@@ -21,11 +21,13 @@ const std::string& FloodPattern(FloodKind kind) {
   static const std::string lines = "F00D\r";
   static const std::string bytes = "0123456789ABCDEF";
   static const std::string noise = NoiseBytes();
+  static const std::string letters = "A";
   static const std::string none;
   switch (kind) {
     case FloodKind::kLines: return lines;
     case FloodKind::kBytes: return bytes;
     case FloodKind::kNoise: return noise;
+    case FloodKind::kLetters: return letters;
     case FloodKind::kNone: break;
   }
   return none;

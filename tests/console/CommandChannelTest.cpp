@@ -106,6 +106,54 @@ TEST_F(CommandChannelTest, GarbageReplyHasNoValueAndIsStillShown) {
   EXPECT_EQ(TimeOuts(), 0);
 }
 
+// A console at another speed, or noise: a run without a carriage return is
+// cut at the slot's length into pieces that are stored but never shown, and
+// a piece is no reply, whatever hex digits it begins with. Before, a run of
+// letters A read as 0xAAAA.
+TEST_F(CommandChannelTest, PiecesCutFromNoiseAreNoReply) {
+  Connect();
+  form->RxThread->SetQuiet(false);
+  console.Console().SetRegister(0x38C, 0x0123);
+  for (sim::FloodKind flood : {sim::FloodKind::kLetters, sim::FloodKind::kBytes}) {
+    sim::Misbehaviour noisy;
+    noisy.flood = flood;
+    noisy.flood_total_bytes = std::size_t(1) << 30;
+    console.Console().SetMisbehaviour(noisy);
+    // The noise is on the line before the read: the reply waits behind it.
+    ASSERT_TRUE(PumpUntil([&] { return console.Console().PendingOutput() > 0; }, 5s));
+    EXPECT_EQ(ReadRegister(0x38C), NoReply) << static_cast<int>(flood);
+    EXPECT_EQ(LastReadOutcome(), ReadOutcome::Unreadable);
+  }
+  EXPECT_EQ(TimeOuts(), 0) << "replies came, though none had a value";
+  for (const std::string& line : MemoLines())
+    EXPECT_LT(line.size(), 1023u) << "a piece cut from the run is not shown";
+
+  console.Console().SetMisbehaviour(sim::Misbehaviour{});
+  PumpFor(700ms);  // the flood still on its way drains, as a late reply would
+  EXPECT_EQ(ReadRegister(0x38C), 0x0123);
+  EXPECT_EQ(LastReadOutcome(), ReadOutcome::Value);
+}
+
+// What came while the window was busy waits in the port; the purge before a
+// read takes it out of the reply, but the terminal still shows all of it,
+// the line begun and not ended too. Before, it was lost unshown.
+TEST_F(CommandChannelTest, WhatThePurgeTakesIsStillShown) {
+  Connect();
+  form->RxThread->SetQuiet(false);
+  form->Memo1->Clear();
+  console.Console().SetRegister(0x38C, 0x0123);
+  // Unserved, the receive thread waits with FIRST for the main thread, and
+  // reads no more: what follows stays in the port.
+  console.Console().SendLine("FIRST");
+  std::this_thread::sleep_for(100ms);
+  console.Console().SendLine("SECOND");
+  console.Console().SendBytes("PART");
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(ReadRegister(0x38C), 0x0123);
+  ASSERT_TRUE(PumpUntil([&] { return MemoLines().size() >= 4; }, 5s));
+  EXPECT_EQ(MemoLines(), (std::vector<std::string>{"FIRST", "SECOND", "PART", "0123"}));
+}
+
 TEST_F(CommandChannelTest, ReplyFormsThatCarryAValue) {
   Connect();
   console.Console().SetRegister(0x348, 0x00AB);

@@ -31,6 +31,8 @@ TEST(PortLabelTextTest, ItemsAndCaptions) {
       {LinkCondition::Connecting, "Brennick Console Setup - COM2 (ttyUSB0): connecting"},
       {LinkCondition::Connected, "Brennick Console Setup - COM2 (ttyUSB0): connected"},
       {LinkCondition::NoReply, "Brennick Console Setup - COM2 (ttyUSB0): no reply"},
+      {LinkCondition::RepliesUnreadable,
+       "Brennick Console Setup - COM2 (ttyUSB0): replies unreadable"},
       {LinkCondition::CannotOpen, "Brennick Console Setup - COM2 (ttyUSB0): cannot open"},
       {LinkCondition::Lost, "Brennick Console Setup - COM2 (ttyUSB0): lost, trying again"},
   };
@@ -121,6 +123,20 @@ TEST_F(PortLabelsTest, CaptionInEachStateOfTheLink) {
   EXPECT_EQ(Caption(), com1 + "no reply");
   console.Console().SetMisbehaviour(sim::Misbehaviour());
   PumpFor(700ms);  // past the time a late reply may take
+  form->Timer1Timer(form->Timer1);
+  EXPECT_EQ(Caption(), com1 + "connected");
+
+  // Replies come, but none carries a value: a line at another speed.
+  sim::Misbehaviour noise;
+  noise.flood = sim::FloodKind::kLetters;
+  noise.flood_total_bytes = std::size_t(1) << 30;
+  console.Console().SetMisbehaviour(noise);
+  // The noise is on the line before the read: the reply waits behind it.
+  ASSERT_TRUE(PumpUntil([&] { return console.Console().PendingOutput() > 0; }, 5s));
+  form->Timer1Timer(form->Timer1);
+  EXPECT_EQ(Caption(), com1 + "replies unreadable");
+  console.Console().SetMisbehaviour(sim::Misbehaviour());
+  PumpFor(700ms);
   form->Timer1Timer(form->Timer1);
   EXPECT_EQ(Caption(), com1 + "connected");
 

@@ -53,14 +53,27 @@ ChildOptions CtlTest::Options(const std::vector<std::string>& arguments,
 }
 
 CtlResult CtlTest::Run(const std::vector<std::string>& arguments, std::chrono::milliseconds limit) {
+  CtlResult result = RunToEnd(Options(arguments, "ctl"), limit);
+  result.out = Output();
+  return result;
+}
+
+CtlResult CtlTest::RunWithOutputTo(const std::string& output,
+                                   const std::vector<std::string>& arguments,
+                                   std::chrono::milliseconds limit) {
+  ChildOptions options = Options(arguments, "ctl");
+  options.output_file = output;
+  return RunToEnd(options, limit);
+}
+
+CtlResult CtlTest::RunToEnd(const ChildOptions& options, std::chrono::milliseconds limit) {
   ChildProcess ctl;
   CtlResult result;
-  if (!ctl.Start(Options(arguments, "ctl"))) return result;
+  if (!ctl.Start(options)) return result;
   std::optional<ExitStatus> status = ctl.WaitForExit(limit);
   ctl.Kill();
   result.finished = status.has_value();
   result.code = status && status->exited ? status->code : -1;
-  result.out = Output();
   result.err = Errors();
   return result;
 }

@@ -34,6 +34,10 @@ class CtlTest : public ::testing::Test {
   // Runs brennick-ctl to its end.
   CtlResult Run(const std::vector<std::string>& arguments,
                 std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // The same with its standard output going to `output` (such as /dev/full),
+  // which is not read back.
+  CtlResult RunWithOutputTo(const std::string& output, const std::vector<std::string>& arguments,
+                            std::chrono::milliseconds limit = std::chrono::seconds(30));
   // Starts brennick-ctl and leaves it running; its output goes to
   // Output(name) and Errors(name).
   void Start(ChildProcess* child, const std::vector<std::string>& arguments,
@@ -61,6 +65,7 @@ class CtlTest : public ::testing::Test {
 
  private:
   ChildOptions Options(const std::vector<std::string>& arguments, const std::string& name) const;
+  CtlResult RunToEnd(const ChildOptions& options, std::chrono::milliseconds limit);
 
   std::unique_ptr<sim::ConsoleSim> consoles_[2];
   size_t seen_[2] = {0, 0};

@@ -119,14 +119,24 @@ TEST_F(CtlTest, SendPrintsTheLinesThatAnswerIt) {
   EXPECT_EQ(NewCommands(0), (Commands{"RM 0330!"}));
 
   // What the console sends is shown, never passed to the terminal raw.
+  Console(0).SetRegister(0x330, 0x1A2F);
+  sim::Misbehaviour escapes;
+  escapes.unasked_after_read_ms = 5;
+  escapes.unasked_text = "\x1B[2J\x80\xFF";
+  Console(0).SetMisbehaviour(escapes);
+  CtlResult shown = Run({"send", "RM 0330!"});
+  EXPECT_EQ(shown.out, "1A2F\n\\x1B[2J\\x80\\xFF\n");
+
+  // A NUL ends what its read brought, as in the window: the rest of that
+  // read, its carriage return too, is dropped.
   Console(0).SetMisbehaviour([] {
     sim::Misbehaviour m;
     m.reply_style = sim::ReplyStyle::kBinary;
     return m;
   }());
-  Console(0).SetRegister(0x330, 0x1A2F);
   CtlResult binary = Run({"send", "RM 0330!"});
-  EXPECT_EQ(binary.out, "1A2F\\x00\\x80\\xFF\n");
+  EXPECT_EQ(binary.code, 0) << binary.err;
+  EXPECT_TRUE(binary.out == "" || binary.out == "1A2F\n") << binary.out;
 }
 
 TEST_F(CtlTest, ASilentConsoleEndsWithThreeAndNothingElseSent) {

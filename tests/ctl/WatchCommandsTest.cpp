@@ -1,5 +1,7 @@
 // fader --watch and monitor: running until Ctrl-C, under a moving fader and
 // lines the console sends unasked.
+#include <sys/stat.h>
+
 #include <csignal>
 #include <filesystem>
 #include <regex>
@@ -31,7 +33,7 @@ TEST_F(CtlTest, FaderWatchPrintsEachChangeUntilInterrupted) {
   std::optional<ExitStatus> status = watch.WaitForExit(10s);
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(status->code, 130) << "the shell's status for Ctrl-C";
 
   const std::regex reading(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}  Fader 2   (\d+))");
   std::set<int> values;
@@ -64,7 +66,7 @@ TEST_F(CtlTest, MonitorShowsAndLogsEveryLineUntilInterrupted) {
   monitor.Signal(SIGINT);
   std::optional<ExitStatus> status = monitor.WaitForExit(10s);
   ASSERT_TRUE(status);
-  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(status->code, 130);
 
   const std::regex entry(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}  TALLY 3 ON)");
   std::vector<std::string> shown = Lines(Output("monitor"));
@@ -81,8 +83,12 @@ TEST_F(CtlTest, MonitorRefusesALogThatIsNoRegularFile) {
   const std::string target = WriteFile("elsewhere.txt", "");
   const std::string link = Folder() + "/link.log";
   std::filesystem::create_symlink(target, link);
-  for (const std::string& path : {link, Folder()}) {
+  // A FIFO without a reader would hold an open that waits.
+  const std::string fifo = Folder() + "/log.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {link, Folder(), fifo}) {
     CtlResult monitor = Run({"monitor", "--log", path}, 10s);
+    ASSERT_TRUE(monitor.finished) << path;
     EXPECT_EQ(monitor.code, 1) << path;
     EXPECT_NE(monitor.err.find("cannot append to"), std::string::npos) << monitor.err;
   }

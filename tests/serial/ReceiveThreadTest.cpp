@@ -111,6 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {"y"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The ring tells a line the console ended from a piece cut at the slot's
+// length: only the first can be a reply.
+TEST_F(LinkTest, TakenLineTellsHowItEnded) {
+  console.Console().SendBytes(std::string(1023, 'A') + "BC\r");
+  ASSERT_TRUE(PumpUntil([&] { return form.RxThread->LineReady(); }, 5s));
+  char line[AsyncRxThread::SlotSize];
+  EXPECT_EQ(form.RxThread->TakeLine(line), LineEnd::Cut);
+  EXPECT_EQ(std::string(line), std::string(1023, 'A'));
+  ASSERT_TRUE(PumpUntil([&] { return form.RxThread->LineReady(); }, 5s));
+  EXPECT_EQ(form.RxThread->TakeLine(line), LineEnd::CarriageReturn);
+  EXPECT_STREQ(line, "BC");
+}
+
 TEST_F(LinkTest, RingAnswersReadyOnlyWhileALineWaits) {
   EXPECT_FALSE(form.RxThread->LineReady());
   console.Console().SendLine("0012");

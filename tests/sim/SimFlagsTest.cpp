@@ -77,6 +77,8 @@ TEST(SimFlags, EachFlagSetsItsOption) {
                 o.misbehaviour.flood_total_bytes == 5000u;
        },
        "flood"},
+      {{"--flood", "letters"},
+       [](auto& o) { return o.misbehaviour.flood == FloodKind::kLetters; }, "flood of letters"},
       {{"--vanish-after-commands", "7", "--return-after", "0"},
        [](auto& o) {
          return o.misbehaviour.vanish_after_commands == 7 && o.misbehaviour.return_after_ms == 0;

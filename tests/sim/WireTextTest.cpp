@@ -27,13 +27,15 @@ TEST(WireText, EachReplyStyleShapesTheAnswer) {
 }
 
 TEST(WireText, FloodPiecesJoinIntoOneUnbrokenPattern) {
-  for (const FloodKind kind : {FloodKind::kLines, FloodKind::kBytes, FloodKind::kNoise}) {
+  for (const FloodKind kind :
+       {FloodKind::kLines, FloodKind::kBytes, FloodKind::kNoise, FloodKind::kLetters}) {
     const std::string whole = FloodBytes(kind, 0, 1000);
     ASSERT_EQ(whole.size(), 1000u);
     EXPECT_EQ(FloodBytes(kind, 0, 333) + FloodBytes(kind, 333, 667), whole);
   }
   EXPECT_EQ(FloodBytes(FloodKind::kLines, 0, 10), "F00D\rF00D\r");
   EXPECT_EQ(FloodBytes(FloodKind::kBytes, 14, 4), "EF01");
+  EXPECT_EQ(FloodBytes(FloodKind::kLetters, 7, 5), "AAAAA");
   EXPECT_TRUE(FloodBytes(FloodKind::kNone, 0, 100).empty());
 }
 

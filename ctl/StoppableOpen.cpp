@@ -1,0 +1,67 @@
+#include "ctl/StoppableOpen.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "ctl/StopSignals.h"
+
+namespace {
+
+const std::chrono::milliseconds StopCheckInterval(20);
+// How long an abandoned open may still take to end: a terminal device opens
+// at once, and must be let go properly (its exclusive hold outlives a bare
+// close); a network open that still hangs is left to the end of the program.
+const std::chrono::milliseconds AbandonGrace(100);
+
+struct Attempt {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  bool abandoned = false;
+  HANDLE port = INVALID_HANDLE_VALUE;
+  std::string error;
+};
+
+void Run(const std::shared_ptr<Attempt>& attempt,
+         const std::function<HANDLE(std::string*)>& open) {
+  std::string error;
+  HANDLE port = open(&error);
+  std::lock_guard<std::mutex> lock(attempt->mutex);
+  if (attempt->abandoned && port != INVALID_HANDLE_VALUE) {
+    CloseHandle(port);
+    port = INVALID_HANDLE_VALUE;
+  }
+  attempt->port = port;
+  attempt->error = error;
+  attempt->done = true;
+  attempt->ended.notify_all();
+}
+
+}  // namespace
+
+HANDLE OpenUnlessStopped(const std::function<HANDLE(std::string* error)>& open,
+                         std::string* error) {
+  auto attempt = std::make_shared<Attempt>();
+  try {
+    std::thread(Run, attempt, open).detach();
+  } catch (const std::system_error&) {
+    *error = "no thread to open the port on";
+    return INVALID_HANDLE_VALUE;
+  }
+  std::unique_lock<std::mutex> lock(attempt->mutex);
+  while (!attempt->done) {
+    if (StopRequested()) {
+      attempt->abandoned = true;
+      attempt->ended.wait_for(lock, AbandonGrace, [&] { return attempt->done; });
+      error->clear();
+      return INVALID_HANDLE_VALUE;
+    }
+    attempt->ended.wait_for(lock, StopCheckInterval);
+  }
+  *error = attempt->error;
+  return attempt->port;
+}
