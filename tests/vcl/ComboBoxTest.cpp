@@ -1,5 +1,6 @@
-// The editable combo box: OnChange runs once for every change of the text
-// that the engineer makes, typed or picked, with the new text in place.
+// The combo box: OnChange runs once for every change of the text that the
+// engineer makes, typed or picked, with the new text in place; a list to
+// pick from (csDropDownList) takes no typing and starts with no choice.
 #include <QAbstractItemView>
 #include <QComboBox>
 
@@ -70,6 +71,52 @@ TEST_F(ComboBoxTest, PickingAnItemFromTheListRunsOnChangeOnce) {
   }
   EXPECT_EQ(changes, (Texts{"10"})) << "picking the item shown again changes nothing";
   EXPECT_EQ(combo->Text, String("10"));
+}
+
+class ListComboBoxTest : public ShownFormTest {
+ protected:
+  void SetUp() override {
+    ShownFormTest::SetUp();
+    combo = new TComboBox(form);
+    combo->Parent = form;
+    combo->Style = csDropDownList;
+    combo->SetBounds(10, 10, 200, 21);
+    for (const char* item : {"Found automatically", "ttyS0", "Network port tcp:HOST:PORT"})
+      combo->Items->Add(item);
+    combo->OnChange = [this](TObject*) { changes.push_back(String(combo->Text).str()); };
+    ShowForm();
+    combo->SetFocus();
+  }
+
+  TComboBox* combo = nullptr;
+  Texts changes;
+};
+
+TEST_F(ListComboBoxTest, StartsWithNoChoiceAndCodeChoosesWithoutOnChange) {
+  EXPECT_EQ(combo->Style, csDropDownList);
+  EXPECT_EQ(combo->ItemIndex, -1);
+  EXPECT_EQ(combo->Text, String(""));
+  combo->ItemIndex = 2;
+  EXPECT_EQ(combo->Text, String("Network port tcp:HOST:PORT"));
+  combo->Text = "ttyS0";
+  EXPECT_EQ(combo->ItemIndex, 1);
+  combo->Text = "no such item";
+  EXPECT_EQ(combo->ItemIndex, -1);
+  combo->Items->Add("ttyUSB0");
+  EXPECT_EQ(combo->ItemIndex, -1) << "adding an item chooses nothing";
+  EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(ListComboBoxTest, KeysPickItemsAndTypingEditsNoText) {
+  combo->ItemIndex = 0;
+  PressKey(combo, UserKey::Down);
+  PressKey(combo, UserKey::Down);
+  EXPECT_EQ(changes, (Texts{"ttyS0", "Network port tcp:HOST:PORT"}));
+  EXPECT_EQ(combo->ItemIndex, 2);
+  TypeText(combo, "F");
+  EXPECT_EQ(combo->ItemIndex, 0) << "a letter picks the item it begins";
+  EXPECT_EQ(combo->Text, String("Found automatically"));
+  EXPECT_EQ(changes.back(), "Found automatically");
 }
 
 }  // namespace
