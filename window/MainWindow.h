@@ -2,6 +2,8 @@
 // handlers share.
 #pragma once
 
+#include <string>
+
 #include "platform/vcl/vcl.h"
 #include "serial/LinkForm.h"
 
@@ -51,6 +53,9 @@ class TForm1 : public TLinkForm {
   TLabel* NumLabel;
   TCheckBox* AllFaders;
   TButton* bClearMemo;
+  // The port menu's separator and its "Ports..." item, after COM4.
+  TMenuItem* N1;
+  TMenuItem* Ports1;
 
   // Event handlers, bound by name in the layout.
   void COM11Click(TObject* Sender);
@@ -82,6 +87,8 @@ class TForm1 : public TLinkForm {
   void bClearMemoClick(TObject* Sender);
   // The port menu opens: its items name the devices found now.
   void COMPort1Click(TObject* Sender);
+  // "Ports...": the dialog that chooses what each COM port opens.
+  void Ports1Click(TObject* Sender);
 
   // Waits for the reply to a register read; 1 when a line was taken.
   int WaitForReply();
@@ -102,6 +109,8 @@ class TForm1 : public TLinkForm {
   void ShowLinkState();
   void ShowLinkState(LinkCondition condition);
   void LabelPortItems();
+  void ReportPortsConfProblems();
+  void ShowPortsDialog();
   void RunDeferredPortChoice();
   TMenuItem* PortMenuItem(int n) const;
   void PollFader();
@@ -116,6 +125,12 @@ class TForm1 : public TLinkForm {
   int ShownPort = 0;
   // The open port's device went away; Timer1 tries to open it again.
   bool RetryingLostPort = false;
+  // The device the open link was opened on; the port map may name another
+  // for its COM port since.
+  std::string LinkDevice;
+  // Opens the Ports dialog once a read that was waiting when it was asked
+  // for has ended; made when first needed.
+  TTimer* PortsDialogDelay = nullptr;
 };
 
 // Form1 as the main window class.
