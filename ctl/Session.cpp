@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ctl/ExitCodes.h"
+#include "ports/port_map.h"
 #include "protocol/Printable.h"
 
 int Complain(int exitCode, const std::string& message) {
@@ -11,6 +12,11 @@ int Complain(int exitCode, const std::string& message) {
 }
 
 std::unique_ptr<ConsoleLine> OpenLine(const Invocation& invocation) {
+  // A COM port may be named by ports.conf, as in the window; its skipped
+  // lines are told, and the port is opened all the same.
+  if (ports::PortNumber(invocation.port.c_str()) != 0) {
+    for (const std::string& problem : ports::PortsConfProblems()) Complain(0, Printable(problem));
+  }
   std::string error;
   std::unique_ptr<ConsoleLine> line = ConsoleLine::Open(invocation.port, &error);
   if (!line) Complain(ExitPort, Printable(error));
