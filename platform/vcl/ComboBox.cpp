@@ -4,6 +4,8 @@
 // nothing.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/NewWidget.h"
@@ -69,6 +71,23 @@ class ComboItems : public TStrings {
 class ComboWidget : public QComboBox {
  public:
   ComboState state;
+
+ protected:
+  // A list to pick from shows a choice too long for its box cut short with
+  // an ellipsis, as the class library's does; an edit box scrolls instead.
+  void paintEvent(QPaintEvent* event) override {
+    if (isEditable()) {
+      QComboBox::paintEvent(event);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 4);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
 };
 
 ComboState* StateOf(QWidget* widget) { return &static_cast<ComboWidget*>(widget)->state; }

@@ -119,4 +119,27 @@ TEST_F(ListComboBoxTest, KeysPickItemsAndTypingEditsNoText) {
   EXPECT_EQ(changes.back(), "Found automatically");
 }
 
+TEST_F(ListComboBoxTest, AChoiceTooLongForTheBoxIsCutWithAnEllipsis) {
+  const QString longName = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KQ3JF-if00-port0";
+  auto listBox = [this](int top, const QString& item) {
+    auto* box = new TComboBox(form);
+    box->Parent = form;
+    box->Style = csDropDownList;
+    box->SetBounds(10, top, 200, 21);
+    box->Items->Add(item.toStdString().c_str());
+    box->ItemIndex = 0;
+    return static_cast<QComboBox*>(box->Widget());
+  };
+  QComboBox* full = listBox(40, longName);
+  ASSERT_GT(full->fontMetrics().horizontalAdvance(longName), 200) << "the name is too long for the box";
+  // Drawn exactly as a box whose choice is the name cut short.
+  const QImage drawn = full->grab().toImage();
+  bool matched = false;
+  for (int width = 100; width < 200 && !matched; ++width) {
+    QString cut = full->fontMetrics().elidedText(longName, Qt::ElideRight, width);
+    matched = cut.endsWith(QChar(0x2026)) && listBox(70, cut)->grab().toImage() == drawn;
+  }
+  EXPECT_TRUE(matched) << "the long choice is drawn cut short with an ellipsis";
+}
+
 }  // namespace
