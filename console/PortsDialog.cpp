@@ -5,7 +5,7 @@
 #include "console/PortTest.h"
 #include "console/PortsDialogRows.h"
 #include "ports/port_map.h"
-#include "ports/ports_conf.h"
+#include "ports/ports_conf_file.h"
 #include "window/PortsDialog.h"
 
 struct PortsDialogState {

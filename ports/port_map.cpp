@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "ports/network_port_name.h"
-#include "ports/ports_conf.h"
+#include "ports/ports_conf_file.h"
 
 namespace ports {
 namespace {

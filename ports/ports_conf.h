@@ -1,6 +1,6 @@
-// ports.conf: the device the engineer chose for each of COM1 to COM4 in the
-// Ports dialog, one "COMn=NAME" line each, kept in the user's configuration
-// folder. NAME is a device path or a network port's name.
+// ports.conf's text: the device the engineer chose for each of COM1 to COM4
+// in the Ports dialog, one "COMn=NAME" line each. NAME is a device path or a
+// network port's name. Pure; the file itself is in ports_conf_file.h.
 #pragma once
 
 #include <array>
@@ -25,9 +25,8 @@ struct PortsConf {
   std::vector<PortsConfProblem> problems;
 };
 
-// The longest name a line may give, and the largest file that is read.
+// The longest name a line may give.
 const size_t kLongestPortName = 1023;
-const size_t kLargestPortsConf = 64 * 1024;
 
 // Why `name` cannot stand for a COM port, or empty when it can: an absolute
 // device path or a well-formed "tcp:HOST:PORT" / "rfc2217:HOST:PORT", with
@@ -43,22 +42,6 @@ PortsConf ParsePortsConf(const std::string& text);
 // The file's text for `names`: a comment, then a line for each COM with a
 // name. Every name must have passed PortNameProblem.
 std::string FormatPortsConf(const PortNames& names);
-
-// $XDG_CONFIG_HOME/brennick-console-setup/ports.conf, else
-// $HOME/.config/brennick-console-setup/ports.conf; empty when neither is set.
-std::string PortsConfPath();
-
-// The file read and parsed. A missing file is an empty one; a file that
-// cannot be read, is no regular file or is too large gives no names and one
-// problem for line 0.
-PortsConf ReadPortsConf(const std::string& path);
-
-// Writes the file whole: a temporary file beside it, mode 0600, renamed over
-// the old one, so a reader finds the old file or the new one and never a
-// part. A symbolic link in the file's place is replaced, never followed.
-// Makes the folder when it is missing. False with `error` saying why; the
-// old file is then left as it was.
-bool WritePortsConf(const std::string& path, const PortNames& names, std::string* error);
 
 // One line for the terminal: "PATH: line N: why" ("PATH: why" for line 0).
 std::string DescribePortsConfProblem(const std::string& path, const PortsConfProblem& problem);

@@ -13,7 +13,7 @@
 #include "platform/vcl/ControlOf.h"
 #include "platform/vcl/UserInput.h"
 #include "ports/port_map.h"
-#include "ports/ports_conf.h"
+#include "ports/ports_conf_file.h"
 #include "tests/console/ConsoleFixture.h"
 #include "tests/support/PortTree.h"
 #include "tests/support/TestPorts.h"

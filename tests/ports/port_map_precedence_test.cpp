@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "ports/port_map.h"
-#include "ports/ports_conf.h"
+#include "ports/ports_conf_file.h"
 #include "tests/support/PortTree.h"
 
 namespace ports_test {

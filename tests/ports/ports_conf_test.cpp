@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "ports/ports_conf.h"
+#include "ports/ports_conf_file.h"
 
 namespace ports_test {
 namespace {
