@@ -38,7 +38,7 @@ class PortsDialogTest : public ProgramTest {
 
   // Presses the row's Test and waits until its result is more than
   // "testing..."; the result as it reads then.
-  std::string Test(const std::string& dialog, int row) {
+  std::string PressTest(const std::string& dialog, int row) {
     user_->ClickIn(dialog, place::RowTest(row));
     std::string result;
     WaitFor(
@@ -68,7 +68,7 @@ TEST_F(PortsDialogTest, NetworkPortSetUpTestedKeptWorkedAndStillThereAfterAResta
   const std::string dialog = OpenPortsDialog();
   ASSERT_FALSE(dialog.empty());
   ChooseNetworkPort(dialog, 1, "127.0.0.1", server.Port());
-  EXPECT_EQ(Test(dialog, 1), "answers");
+  EXPECT_EQ(PressTest(dialog, 1), "answers");
   EXPECT_EQ(served.CommandsSoFar(), Commands{"RM 033B!"}) << "one read, through the server";
   user_->ClickIn(dialog, place::DialogOK);
   ASSERT_TRUE(WaitFor([&] { return user_->FindWindow("Ports").empty(); }, 10s));
@@ -115,7 +115,7 @@ TEST_F(PortsDialogTest, RefusedPortIsToldWhileTheOpenLinkGoesOnPolling) {
   const int refused = test_peer::FreeLocalPort();
   ChooseNetworkPort(dialog, 2, "127.0.0.1", refused);
   const size_t pollsBefore = Count(local.CommandsSoFar(), Poll);
-  EXPECT_EQ(Test(dialog, 2), "127.0.0.1:" + std::to_string(refused) + ": connection refused");
+  EXPECT_EQ(PressTest(dialog, 2), "127.0.0.1:" + std::to_string(refused) + ": connection refused");
   // The link polls on every 300 ms behind the dialog.
   std::this_thread::sleep_for(1500ms);
   EXPECT_GE(Count(local.CommandsSoFar(), Poll), pollsBefore + 3);
