@@ -28,6 +28,15 @@ const int LostPortRetryMs = 2000;
 // some 50 ms) must not cost the console's return a whole retry period.
 const int ReopenLookMs = 100;
 
+// What the caption names for a port: the device its link was opened on
+// while that link is open (the Ports dialog may have given the COM number
+// another device since), else the device the port map names now.
+ports::PortEntry PortEntryOf(int port, const std::string& linkDevice) {
+  ports::PortEntry mapped = ports::DeviceOfPort(port);
+  if (PortHandle == INVALID_HANDLE_VALUE || linkDevice.empty() || linkDevice == mapped.device) return mapped;
+  return ports::EntryForDevice(linkDevice);
+}
+
 }  // namespace
 
 void TForm1::Timer1Timer(TObject*) {
@@ -111,7 +120,10 @@ void TForm1::PortChoice(int n) {
 
 bool TForm1::OpenLinkTo(int n) {
   ShownPort = n;
-  if (OpenLink(n)) return true;
+  if (OpenLink(n)) {
+    LinkDevice = ports::DeviceOfPort(n + 1).device;
+    return true;
+  }
   Condition = LinkCondition::CannotOpen;
   return false;
 }
@@ -130,14 +142,14 @@ void TForm1::ReadBackAndPoll() {
 // The adapter was pulled out or the far end went away: reads and writes on
 // this port can only fail from now on, so it is closed and tried again.
 void TForm1::LoseLink() {
+  ports::PortEntry lost = PortEntryOf(PortIndex + 1, LinkDevice);
   CloseLink();
   RetryingLostPort = true;
   ShownPort = PortIndex;
   Condition = LinkCondition::Lost;
   Timer1->Interval = LostPortRetryMs;
   ReportMessage("%s lost: its device is gone; trying again every %d seconds",
-                PortAndDevice(PortIndex + 1, ports::DeviceOfPort(PortIndex + 1)).c_str(),
-                LostPortRetryMs / 1000);
+                PortAndDevice(PortIndex + 1, lost).c_str(), LostPortRetryMs / 1000);
 }
 
 // One quiet try per tick: a failed try adds no line.
@@ -150,6 +162,7 @@ void TForm1::RetryLostPort() {
   // The adapter may be back under another kernel name.
   ports::RemakePortMap();
   LabelPortItems();
+  LinkDevice = ports::DeviceOfPort(PortIndex + 1).device;
   ReportMessage("%s back: reading every setting again",
                 PortAndDevice(PortIndex + 1, ports::DeviceOfPort(PortIndex + 1)).c_str());
   ReadBackAndPoll();
@@ -170,7 +183,7 @@ void TForm1::ShowLinkState() {
 
 void TForm1::ShowLinkState(LinkCondition condition) {
   Condition = condition;
-  String caption = LinkCaption(ShownPort + 1, ports::DeviceOfPort(ShownPort + 1), Condition).c_str();
+  String caption = LinkCaption(ShownPort + 1, PortEntryOf(ShownPort + 1, LinkDevice), Condition).c_str();
   if (String(Caption) != caption) Caption = caption;
 }
 

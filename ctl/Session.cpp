@@ -6,6 +6,7 @@
 
 #include "ctl/ExitCodes.h"
 #include "ctl/StopSignals.h"
+#include "ports/port_map.h"
 #include "protocol/Printable.h"
 
 int Complain(int exitCode, const std::string& message) {
@@ -16,6 +17,11 @@ int Complain(int exitCode, const std::string& message) {
 // A stop request ends a command without a word of its own: what failed
 // under it failed because of it.
 std::unique_ptr<ConsoleLine> OpenLine(const Invocation& invocation) {
+  // A COM port may be named by ports.conf, as in the window; its skipped
+  // lines are told, and the port is opened all the same.
+  if (ports::PortNumber(invocation.port.c_str()) != 0) {
+    for (const std::string& problem : ports::PortsConfProblems()) Complain(0, Printable(problem));
+  }
   std::string error;
   std::unique_ptr<ConsoleLine> line = ConsoleLine::Open(invocation.port, &error);
   if (!line && !StopRequested()) Complain(ExitPort, Printable(error));

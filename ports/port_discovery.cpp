@@ -91,6 +91,32 @@ std::string AdapterProduct(const std::string& sys_root, const std::string& kerne
   return std::string();
 }
 
+std::vector<PortEntry> ListSerialDevices(const std::string& sys_root, const std::string& dev_root) {
+  std::vector<int> uarts;
+  std::error_code error;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(fs::path(sys_root) / "class/tty", error)) {
+    std::string kernel_name = entry.path().filename().string();
+    const std::string digits = kernel_name.substr(std::min<size_t>(4, kernel_name.size()));
+    if (!StartsWith(kernel_name, "ttyS") || digits.empty() || digits.size() > 4 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    if (HasUart(sys_root, kernel_name) && Exists(fs::path(dev_root) / kernel_name)) {
+      uarts.push_back(std::stoi(digits));
+    }
+  }
+  std::sort(uarts.begin(), uarts.end());
+  std::vector<PortEntry> devices;
+  for (int n : uarts) {
+    std::string kernel_name = "ttyS" + std::to_string(n);
+    devices.push_back(
+        PortEntry{(fs::path(dev_root) / kernel_name).string(), kernel_name, std::string(), true});
+  }
+  for (PortEntry& adapter : FindAdapters(sys_root, dev_root)) devices.push_back(adapter);
+  return devices;
+}
+
 PortTable DiscoverPorts(const std::string& sys_root, const std::string& dev_root,
                         const PortTable& previous) {
   PortTable table;

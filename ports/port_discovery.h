@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace ports {
 
@@ -34,6 +35,12 @@ using PortTable = std::array<PortEntry, kPortCount>;
 // name. `sys_root` and `dev_root` stand for /sys and /dev.
 PortTable DiscoverPorts(const std::string& sys_root, const std::string& dev_root,
                         const PortTable& previous);
+
+// Every serial port the machine has now, for the engineer to pick from: the
+// ttyS nodes with a UART behind them, by number, then the USB and ACM
+// adapters in the order DiscoverPorts gives them out, each under its by-id
+// name where it has one.
+std::vector<PortEntry> ListSerialDevices(const std::string& sys_root, const std::string& dev_root);
 
 // The product name of an adapter such as "ttyUSB0", from the USB device
 // above it in the system's device tree; empty when there is none.

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "ports/network_port_name.h"
+#include "ports/ports_conf_file.h"
 
 namespace ports {
 namespace {
@@ -18,21 +19,30 @@ std::string sys_root = "/sys";
 std::string dev_root = "/dev";
 bool map_made = false;
 PortTable port_table;
+std::string conf_path;
+PortsConf conf;
 
 void RemakeLocked() {
   port_table = DiscoverPorts(sys_root, dev_root, port_table);
+  conf_path = PortsConfPath();
+  conf = ReadPortsConf(conf_path);
   map_made = true;
 }
 
+void MakeLocked() {
+  if (!map_made) RemakeLocked();
+}
+
 const char* Override(int number) {
-  std::string variable = "BRENNICK_COM" + std::to_string(number);
-  const char* mapped = std::getenv(variable.c_str());
+  const char* mapped = std::getenv(PortVariable(number).c_str());
   return (mapped != nullptr && mapped[0] != '\0') ? mapped : nullptr;
 }
 
+bool IsPortNumber(int number) { return number >= 1 && number <= kPortCount; }
+
 // A device given as it stands: an absolute path, or a network port's name
 // (even one malformed, so that its open says what is wrong with it).
-bool IsDeviceSpec(const char* name) {
+bool IsDeviceName(const char* name) {
   NetworkPortName network;
   return name != nullptr &&
          (name[0] == '/' || ParseNetworkPortName(name, &network) != NetworkNameCheck::kNotNetwork);
@@ -50,6 +60,7 @@ void SetDiscoveryRoots(const std::string& sys, const std::string& dev) {
   sys_root = sys;
   dev_root = dev;
   port_table = PortTable();
+  conf = PortsConf();
   map_made = false;
 }
 
@@ -63,24 +74,68 @@ int PortNumber(const char* name) {
   return (number >= 1 && number <= kPortCount) ? number : 0;
 }
 
-PortEntry DeviceOfPort(int number) {
-  if (number < 1 || number > kPortCount) return PortEntry();
-  if (const char* mapped = Override(number)) {
-    std::string name = ShortDeviceName(mapped);
-    std::string sys;
-    {
-      std::lock_guard<std::mutex> lock(map_mutex);
-      sys = sys_root;
-    }
-    return PortEntry{mapped, name, AdapterProduct(sys, name), true};
+PortEntry EntryForDevice(const std::string& device) {
+  std::string name = ShortDeviceName(device);
+  std::string sys;
+  {
+    std::lock_guard<std::mutex> lock(map_mutex);
+    sys = sys_root;
   }
+  return PortEntry{device, name, AdapterProduct(sys, name), true};
+}
+
+PortEntry DeviceOfPort(int number) {
+  if (!IsPortNumber(number)) return PortEntry();
+  if (const char* mapped = Override(number)) return EntryForDevice(mapped);
+  std::string configured = PortsConfName(number);
+  if (!configured.empty()) return EntryForDevice(configured);
+  return DiscoveredPort(number);
+}
+
+PortSource SourceOfPort(int number) {
+  if (Override(number) != nullptr) return PortSource::kEnvironment;
+  if (!PortsConfName(number).empty()) return PortSource::kPortsConf;
+  return PortSource::kDiscovery;
+}
+
+std::string PortVariable(int number) { return "BRENNICK_COM" + std::to_string(number); }
+
+PortEntry DiscoveredPort(int number) {
+  if (!IsPortNumber(number)) return PortEntry();
   std::lock_guard<std::mutex> lock(map_mutex);
-  if (!map_made) RemakeLocked();
+  MakeLocked();
   return port_table[number - 1];
 }
 
+std::string PortsConfName(int number) {
+  if (!IsPortNumber(number)) return std::string();
+  std::lock_guard<std::mutex> lock(map_mutex);
+  MakeLocked();
+  return conf.names[number - 1];
+}
+
+std::vector<std::string> PortsConfProblems() {
+  std::lock_guard<std::mutex> lock(map_mutex);
+  MakeLocked();
+  std::vector<std::string> lines;
+  for (const PortsConfProblem& problem : conf.problems) {
+    lines.push_back(DescribePortsConfProblem(conf_path, problem));
+  }
+  return lines;
+}
+
+std::vector<PortEntry> SerialDevicesNow() {
+  std::string sys, dev;
+  {
+    std::lock_guard<std::mutex> lock(map_mutex);
+    sys = sys_root;
+    dev = dev_root;
+  }
+  return ListSerialDevices(sys, dev);
+}
+
 std::string DevicePathForPort(const char* name) {
-  if (IsDeviceSpec(name)) return name;
+  if (IsDeviceName(name)) return name;
   return DeviceOfPort(PortNumber(name)).device;
 }
 

@@ -2,24 +2,42 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ports/port_discovery.h"
 
 namespace ports {
 
-// Finds the machine's ports again (see DiscoverPorts); the adapters keep the
-// numbers they had. The map is made at the first lookup otherwise.
+// Finds the machine's ports again (see DiscoverPorts), the adapters keeping
+// the numbers they had, and reads ports.conf again. The map is made at the
+// first lookup otherwise.
 void RemakePortMap();
 
 // Where discovery looks: /sys and /dev unless told otherwise. Forgets the
-// numbers given out so far.
+// numbers given out so far and what ports.conf said.
 void SetDiscoveryRoots(const std::string& sys_root, const std::string& dev_root);
 
 // What stands behind COM1 to COM4 (number 1 to 4): the device that
-// BRENNICK_COMn names when it is set, otherwise what discovery found. An
-// empty device for a number outside 1 to 4 and for a port with nothing
-// behind it.
+// BRENNICK_COMn names when it is set, else the one its line in ports.conf
+// names, else what discovery found. An empty device for a number outside 1
+// to 4 and for a port with nothing behind it.
 PortEntry DeviceOfPort(int number);
+
+// Which of those three gives a COM port its device.
+enum class PortSource { kEnvironment, kPortsConf, kDiscovery };
+PortSource SourceOfPort(int number);
+
+// The variable that names a COM port's device: "BRENNICK_COM2".
+std::string PortVariable(int number);
+// What discovery alone gives the COM port, whatever wins over it.
+PortEntry DiscoveredPort(int number);
+// The name ports.conf gives the COM port, or empty.
+std::string PortsConfName(int number);
+// The lines of ports.conf that were skipped when it was read last, each as
+// one line that names the file, the line and why.
+std::vector<std::string> PortsConfProblems();
+// The serial ports the machine has now (see ListSerialDevices).
+std::vector<PortEntry> SerialDevicesNow();
 
 // The device to open for a name: "COM1" to "COM4" through the map; a device
 // name (an absolute path, or a network port's name) as it stands. Empty for
@@ -33,6 +51,9 @@ int PortNumber(const char* name);
 // for a device under /dev ("ttyUSB0" for a by-id link to it), "host:port"
 // for a network port, anything else as it stands.
 std::string ShortDeviceName(const std::string& device);
+
+// A port entry for a device name as given (by a variable or ports.conf).
+PortEntry EntryForDevice(const std::string& device);
 
 // What the port menu says about a port: "ttyUSB0  FT232R USB UART",
 // "ttyS0", or "(none)".

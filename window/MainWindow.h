@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "platform/vcl/vcl.h"
 #include "serial/LinkForm.h"
@@ -63,6 +64,9 @@ class TForm1 : public TLinkForm {
   TMenuItem* SaveSettings1;
   TMenuItem* CompareWithFile1;
   TMenuItem* LoadSettings1;
+  // The port menu's separator and its "Ports..." item, after COM4.
+  TMenuItem* N1;
+  TMenuItem* Ports1;
 
   // Event handlers, bound by name in the layout.
   void COM11Click(TObject* Sender);
@@ -98,6 +102,8 @@ class TForm1 : public TLinkForm {
   void SaveSettings1Click(TObject* Sender);
   void CompareWithFile1Click(TObject* Sender);
   void LoadSettings1Click(TObject* Sender);
+  // "Ports...": the dialog that chooses what each COM port opens.
+  void Ports1Click(TObject* Sender);
 
   // Waits for the reply to a register read; 1 when a line was taken.
   int WaitForReply();
@@ -118,6 +124,8 @@ class TForm1 : public TLinkForm {
   void ShowLinkState();
   void ShowLinkState(LinkCondition condition);
   void LabelPortItems();
+  void ReportPortsConfProblems();
+  void ShowPortsDialog();
   void RunDeferredPortChoice();
   TMenuItem* PortMenuItem(int n) const;
   void PollFader();
@@ -159,6 +167,12 @@ class TForm1 : public TLinkForm {
   int ShownPort = 0;
   // The open port's device went away; Timer1 tries to open it again.
   bool RetryingLostPort = false;
+  // The device the open link was opened on; the port map may name another
+  // for its COM port since.
+  std::string LinkDevice;
+  // Opens the Ports dialog once a read that was waiting when it was asked
+  // for has ended; made when first needed.
+  TTimer* PortsDialogDelay = nullptr;
 };
 
 // Form1 as the main window class.

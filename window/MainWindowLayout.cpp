@@ -201,10 +201,11 @@ void BuildTerminalButtonsAndAutoCue(TForm1* f) {
   f->bClearMemo->OnClick = [f](TObject* s) { f->bClearMemoClick(s); };
 }
 
-// "COMPort" with the four port items, then "Refresh" as a plain command on
-// the bar, "Settings" with the setting file's three items, and "&Help", a
-// plain command with no handler: choosing it does nothing.
-// The check on "COM1" is only a starting value; FormCreate sets the real one.
+// "COMPort" with the four port items and, below a separator, "Ports...";
+// then "Refresh" as a plain command on the bar, "Settings" with the setting
+// file's three items, and "&Help", a plain command with no handler: choosing
+// it does nothing. The check on "COM1" is only a starting value; FormCreate
+// sets the real one.
 void BuildMainMenu(TForm1* f) {
   f->MainMenu1 = new TMainMenu(f);
   f->MainMenu1->Name = "MainMenu1";
@@ -220,6 +221,9 @@ void BuildMainMenu(TForm1* f) {
   f->COM31->OnClick = [f](TObject* s) { f->COM31Click(s); };
   f->COM41 = NewMenuItem(f, f->COMPort1, "COM41", "COM4");
   f->COM41->OnClick = [f](TObject* s) { f->COM41Click(s); };
+  f->N1 = NewMenuItem(f, f->COMPort1, "N1", "-");
+  f->Ports1 = NewMenuItem(f, f->COMPort1, "Ports1", "Ports...");
+  f->Ports1->OnClick = [f](TObject* s) { f->Ports1Click(s); };
 
   f->Refresh1 = NewMenuItem(f, f->MainMenu1->Items, "Refresh1", "Refresh");
   f->Refresh1->OnClick = [f](TObject* s) { f->Refresh1Click(s); };

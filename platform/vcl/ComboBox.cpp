@@ -1,8 +1,11 @@
-// The editable combo box. OnChange runs once for every change of the text
-// that the engineer makes, by typing or by picking an item; texts set from
-// code run nothing.
+// The combo box, editable (csDropDown) or a list to pick from
+// (csDropDownList). OnChange runs once for every change of the text that the
+// engineer makes, by typing or by picking an item; texts set from code run
+// nothing.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/NewWidget.h"
@@ -40,18 +43,23 @@ class ComboItems : public TStrings {
   String Get(int index) const override { return FromQt(combo_->itemText(index)); }
 
   void Add(const String& text) override {
-    // Adding items leaves the text as it is, as in the class library.
+    // Adding items leaves the text as it is, as in the class library; a
+    // list to pick from keeps its choice, none at first.
     CodeChange change(state_);
     QString kept = combo_->currentText();
+    int chosen = combo_->currentIndex();
     combo_->addItem(ToQt(text));
-    combo_->setEditText(kept);
+    if (combo_->isEditable())
+      combo_->setEditText(kept);
+    else
+      combo_->setCurrentIndex(chosen);
   }
 
   void Clear() override {
     CodeChange change(state_);
     QString kept = combo_->currentText();
     combo_->clear();
-    combo_->setEditText(kept);
+    if (combo_->isEditable()) combo_->setEditText(kept);
   }
 
  private:
@@ -63,6 +71,23 @@ class ComboItems : public TStrings {
 class ComboWidget : public QComboBox {
  public:
   ComboState state;
+
+ protected:
+  // A list to pick from shows a choice too long for its box cut short with
+  // an ellipsis, as the class library's does; an edit box scrolls instead.
+  void paintEvent(QPaintEvent* event) override {
+    if (isEditable()) {
+      QComboBox::paintEvent(event);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 4);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
 };
 
 ComboState* StateOf(QWidget* widget) { return &static_cast<ComboWidget*>(widget)->state; }
@@ -71,11 +96,28 @@ ComboState* StateOf(QWidget* widget) { return &static_cast<ComboWidget*>(widget)
 
 TComboBox::TComboBox(TComponent* AOwner)
     : TWinControl(AOwner, NewWidget<ComboWidget>()),
+      Style([this] { return ComboOf(widget_)->isEditable() ? csDropDown : csDropDownList; },
+            [this](const TComboBoxStyle& style) {
+              CodeChange change(StateOf(widget_));
+              QComboBox* combo = ComboOf(widget_);
+              combo->setEditable(style == csDropDown);
+              if (style == csDropDown) {
+                combo->setCompleter(nullptr);
+              } else {
+                combo->setCurrentIndex(-1);
+              }
+              StateOf(widget_)->lastText = combo->currentText();
+            }),
       Text([this] { return FromQt(ComboOf(widget_)->currentText()); },
            [this](const String& text) {
              CodeChange change(StateOf(widget_));
-             ComboOf(widget_)->setEditText(ToQt(text));
-             StateOf(widget_)->lastText = ComboOf(widget_)->currentText();
+             QComboBox* combo = ComboOf(widget_);
+             // A list to pick from shows only its items: the text chooses one.
+             if (combo->isEditable())
+               combo->setEditText(ToQt(text));
+             else
+               combo->setCurrentIndex(combo->findText(ToQt(text), Qt::MatchExactly | Qt::MatchCaseSensitive));
+             StateOf(widget_)->lastText = combo->currentText();
            }),
       Items(nullptr),
       ItemHeight([this] { return ComboOf(widget_)->property("itemHeight").toInt(); },
@@ -83,6 +125,7 @@ TComboBox::TComboBox(TComponent* AOwner)
       ItemIndex(
           [this] {
             QComboBox* combo = ComboOf(widget_);
+            if (!combo->isEditable()) return combo->currentIndex();
             return combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
           },
           [this](const int& index) {
@@ -92,6 +135,7 @@ TComboBox::TComboBox(TComponent* AOwner)
               combo->setCurrentIndex(index);
               combo->setEditText(combo->itemText(index));
             } else {
+              if (!combo->isEditable()) combo->setCurrentIndex(-1);
               combo->setEditText(QString());
             }
             StateOf(widget_)->lastText = combo->currentText();
@@ -114,6 +158,15 @@ TComboBox::TComboBox(TComponent* AOwner)
   QObject::connect(combo, &QComboBox::editTextChanged, combo, [this, state](const QString& text) {
     if (state->codeChanges > 0 || text == state->lastText) return;
     state->lastText = text;
+    RunHandler(this, [this] {
+      if (OnChange) OnChange(this);
+    });
+  });
+  // A list to pick from has no edit text: its change is the choice of
+  // another item.
+  QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this, state, combo](int) {
+    if (combo->isEditable() || state->codeChanges > 0 || combo->currentText() == state->lastText) return;
+    state->lastText = combo->currentText();
     RunHandler(this, [this] {
       if (OnChange) OnChange(this);
     });

@@ -8,6 +8,17 @@ class TWinControl;
 
 enum TColor { clBtnFace, clWindow, clWindowText };
 
+// How a modal form ended: the button that closed it, or mrCancel for its
+// close box.
+typedef int TModalResult;
+const TModalResult mrNone = 0;
+const TModalResult mrOk = 1;
+const TModalResult mrCancel = 2;
+
+// The frame of a form, and of the controls that have one (bsNone, bsSingle).
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+typedef TFormBorderStyle TBorderStyle;
+
 class TFont : public TObject {
  public:
   explicit TFont(QWidget* widget);

@@ -21,6 +21,7 @@
 
 #include <functional>
 
+#include "platform/vcl/DialogKeys.h"
 #include "platform/vcl/NewWidget.h"
 #include "platform/vcl/QtText.h"
 
@@ -43,6 +44,7 @@ class FormWindow : public QWidget {
 
  private:
   QMargins frame_ = kClassicFrame;
+  bool fixed_ = false;
 
  public:
 
@@ -62,6 +64,25 @@ class FormWindow : public QWidget {
   // framed the window on X11, else the classic one.
   QMargins Frame() const { return frame_; }
 
+  // A dialog's frame cannot be dragged to another size; the form's own
+  // bounds still set it.
+  void SetFixedSize(bool fixed) {
+    fixed_ = fixed;
+    if (fixed) {
+      setFixedSize(size());
+    } else {
+      setMinimumSize(0, 0);
+      setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+  }
+
+  void SetInnerSize(QSize inner) {
+    if (fixed_)
+      setFixedSize(inner);
+    else
+      resize(inner);
+  }
+
   // Called when the window may have been framed: once the real frame is
   // known, the inner size changes so that the outer size stays as set.
   void TakeRealFrame() {
@@ -74,7 +95,7 @@ class FormWindow : public QWidget {
     if (real == frame_) return;
     const QSize outerSize = size().grownBy(frame_);
     frame_ = real;
-    resize(outerSize.shrunkBy(frame_));
+    SetInnerSize(outerSize.shrunkBy(frame_));
   }
 
  protected:
@@ -102,6 +123,10 @@ class FormWindow : public QWidget {
     if (closed) closed();
   }
 
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!ClickButtonForKey(this, event)) QWidget::keyPressEvent(event);
+  }
+
   // Tab and Backtab follow the class library's tab order, not Qt's chain.
   bool focusNextPrevChild(bool next) override {
     if (moveFocus) moveFocus(next);
@@ -111,11 +136,42 @@ class FormWindow : public QWidget {
 
 FormWindow* WindowOf(QWidget* widget) { return static_cast<FormWindow*>(widget); }
 
+Qt::WindowFlags FlagsFor(TFormBorderStyle style) {
+  if (style != bsDialog) return Qt::Window;
+  return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+         Qt::WindowCloseButtonHint;
+}
+
+// Where a form of this position is centred when first shown; empty for a
+// form that keeps its place.
+QRect CentringArea(TPosition position, const TForm* form) {
+  if (position == poMainFormCenter) {
+    TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+    if (main != nullptr && main != form && main->Widget()->isVisible()) {
+      FormWindow* window = WindowOf(main->Widget());
+      return window->geometry().marginsAdded(window->Frame());
+    }
+  }
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return QRect();
+  switch (position) {
+    case poDesktopCenter:
+      return screen->virtualGeometry();
+    case poScreenCenter:
+    case poMainFormCenter:
+      return screen->geometry();
+    default:
+      return QRect();
+  }
+}
+
 }  // namespace
 
 struct TForm::Impl {
   TMainMenu* menu = nullptr;
   TPosition position = poDesigned;
+  TFormBorderStyle borderStyle = bsSizeable;
+  TModalResult modalResult = mrNone;
   bool created = false;
   bool destroyed = false;
   bool shownBefore = false;
@@ -160,6 +216,17 @@ TForm::TForm(TComponent* AOwner)
              }
              LayOutClientArea();
            }),
+      BorderStyle([this] { return impl_->borderStyle; },
+                  [this](const TFormBorderStyle& style) {
+                    impl_->borderStyle = style;
+                    FormWindow* window = WindowOf(widget_);
+                    const bool shown = window->isVisible();
+                    window->setWindowFlags(FlagsFor(style));
+                    window->SetFixedSize(style == bsDialog);
+                    if (shown) window->show();
+                  }),
+      ModalResult([this] { return impl_->modalResult; },
+                  [this](const TModalResult& result) { impl_->modalResult = result; }),
       impl_(std::make_unique<Impl>()) {
   FormWindow* window = WindowOf(widget_);
   // A form is a window of its own, not a child of the holder of parentless
@@ -192,8 +259,8 @@ void TForm::ApplyBounds(int left, int top, int width, int height) {
   FormWindow* window = WindowOf(widget_);
   QMargins frame = window->Frame();
   window->move(left, top);
-  window->resize(std::max(1, width - frame.left() - frame.right()),
-                 std::max(1, height - frame.top() - frame.bottom()));
+  window->SetInnerSize(QSize(std::max(1, width - frame.left() - frame.right()),
+                             std::max(1, height - frame.top() - frame.bottom())));
   window->LayOut();
 }
 
@@ -215,14 +282,12 @@ void TForm::ApplyVisible(bool visible) {
   }
   if (!impl_->shownBefore) {
     impl_->shownBefore = true;
-    if (impl_->position == poDesktopCenter || impl_->position == poScreenCenter) {
-      QScreen* screen = QGuiApplication::primaryScreen();
-      if (screen != nullptr) {
-        QRect desk = impl_->position == poDesktopCenter ? screen->virtualGeometry() : screen->geometry();
-        int l, t, w, h;
-        ReadBounds(l, t, w, h);
-        window->move(desk.x() + (desk.width() - w) / 2, desk.y() + (desk.height() - h) / 2);
-      }
+    QRect area = CentringArea(impl_->position, this);
+    if (!area.isEmpty()) {
+      int l, t, w, h;
+      ReadBounds(l, t, w, h);
+      window->move(std::max(0, area.x() + (area.width() - w) / 2),
+                   std::max(0, area.y() + (area.height() - h) / 2));
     }
   }
   window->LayOut();
@@ -239,6 +304,25 @@ void TForm::Show() {
 }
 
 void TForm::Close() { widget_->close(); }
+
+TModalResult TForm::ShowModal() {
+  FormWindow* window = WindowOf(widget_);
+  TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+  // A window of the main form's, so that the desktop keeps it above it.
+  if (main != nullptr && main != this) window->setParent(main->Widget(), FlagsFor(impl_->borderStyle));
+  window->setWindowModality(Qt::ApplicationModal);
+  impl_->modalResult = mrNone;
+  Show();
+  while (impl_->modalResult == mrNone && window->isVisible() && !Application->Terminated()) {
+    Application->HandleMessage();
+  }
+  if (impl_->modalResult == mrNone) impl_->modalResult = mrCancel;
+  window->hide();
+  window->setWindowModality(Qt::NonModal);
+  // Standing alone again: the main form's end never takes this form along.
+  window->setParent(nullptr, FlagsFor(impl_->borderStyle));
+  return impl_->modalResult;
+}
 
 void TForm::DoCreate() {
   if (impl_->created) return;

@@ -7,7 +7,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Menus.h"
 
-enum TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter };
+enum TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter };
 
 // A top-level window. Its components are created in the derived class's
 // constructor; `OnCreate` runs once they all exist (CreateForm runs it), and
@@ -25,11 +25,21 @@ class TForm : public TWinControl {
   Property<int> ClientHeight;
   Property<TPosition> Position;
   Property<TMainMenu*> Menu;
+  // bsDialog: a dialog's frame, of a fixed size, without minimise and
+  // maximise boxes. bsSizeable, the default, is a main window's.
+  Property<TFormBorderStyle> BorderStyle;
+  // Setting it while the form is shown modally ends ShowModal with it.
+  Property<TModalResult> ModalResult;
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
 
   void Show();
+  // Shows the form over the main form, whose window takes no input
+  // meanwhile, and runs the message loop (timers and threads' calls
+  // included) until ModalResult is set, the form is closed (mrCancel) or
+  // the application ends (mrCancel). Hides the form and returns the result.
+  TModalResult ShowModal();
   // Closes the window as its close box does; closing the main form ends Run.
   void Close();
   QWidget* ClientWidget() const override;

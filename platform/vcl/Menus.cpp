@@ -32,6 +32,8 @@ TMenuItem::TMenuItem(TComponent* AOwner)
       Caption([this] { return FromQt(impl_->action->text()); },
               [this](const String& text) {
                 impl_->action->setText(ToQt(text));
+                // "-" makes the item a separator line, as in the class library.
+                impl_->action->setSeparator(text == String("-"));
                 if (impl_->menu) impl_->menu->setTitle(ToQt(text));
               }),
       Checked([this] { return impl_->checked; },

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/DialogKeys.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/NewWidget.h"
 #include "platform/vcl/QtText.h"
@@ -60,6 +61,14 @@ class ClickableLabel : public QLabel {
   bool pressed_ = false;
 };
 
+// The form a control sits on, or null.
+TForm* FormOf(TControl* control) {
+  for (TWinControl* parent = control->Parent; parent != nullptr; parent = parent->Parent) {
+    if (auto* form = dynamic_cast<TForm*>(parent)) return form;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- TLabel ----------------------------------------------------------------
@@ -90,7 +99,16 @@ void TLabel::ReadBounds(int& left, int& top, int& width, int& height) const {
 TButton::TButton(TComponent* AOwner)
     : TWinControl(AOwner, NewWidget<QPushButton>()),
       Caption([this] { return FromQt(static_cast<QPushButton*>(widget_)->text()); },
-              [this](const String& text) { static_cast<QPushButton*>(widget_)->setText(ToQt(text)); }) {
+              [this](const String& text) { static_cast<QPushButton*>(widget_)->setText(ToQt(text)); }),
+      ModalResult([this] { return modalResult_; }, [this](const TModalResult& result) { modalResult_ = result; }),
+      Default([this] { return widget_->property(kDefaultButtonProperty).toBool(); },
+              [this](const bool& isDefault) {
+                widget_->setProperty(kDefaultButtonProperty, isDefault);
+                // Drawn with the heavier frame of the button that Enter clicks.
+                static_cast<QPushButton*>(widget_)->setDefault(isDefault);
+              }),
+      Cancel([this] { return widget_->property(kCancelButtonProperty).toBool(); },
+             [this](const bool& isCancel) { widget_->setProperty(kCancelButtonProperty, isCancel); }) {
   auto* button = static_cast<QPushButton*>(widget_);
   button->setAutoDefault(false);
   button->setFocusPolicy(Qt::StrongFocus);
@@ -98,6 +116,8 @@ TButton::TButton(TComponent* AOwner)
   QObject::connect(button, &QPushButton::clicked, button, [this] {
     RunHandler(this, [this] {
       if (OnClick) OnClick(this);
+      if (modalResult_ == mrNone) return;
+      if (TForm* form = FormOf(this)) form->ModalResult = modalResult_;
     });
   });
 }
@@ -105,6 +125,8 @@ TButton::TButton(TComponent* AOwner)
 void TButton::Click() {
   // Called from code: an exception goes to the caller, as with any call.
   if (OnClick) OnClick(this);
+  if (modalResult_ == mrNone) return;
+  if (TForm* form = FormOf(this)) form->ModalResult = modalResult_;
 }
 
 // ---- TEdit -----------------------------------------------------------------
@@ -112,7 +134,19 @@ void TButton::Click() {
 TEdit::TEdit(TComponent* AOwner)
     : TWinControl(AOwner, NewWidget<QLineEdit>()),
       Text([this] { return FromQt(static_cast<QLineEdit*>(widget_)->text()); },
-           [this](const String& text) { static_cast<QLineEdit*>(widget_)->setText(ToQt(text)); }) {
+           [this](const String& text) {
+             auto* edit = static_cast<QLineEdit*>(widget_);
+             edit->setText(ToQt(text));
+             // A text longer than the box shows its beginning, as after
+             // the class library sets it.
+             edit->setCursorPosition(0);
+           }),
+      ReadOnly([this] { return static_cast<QLineEdit*>(widget_)->isReadOnly(); },
+               [this](const bool& readOnly) { static_cast<QLineEdit*>(widget_)->setReadOnly(readOnly); }),
+      BorderStyle([this] { return static_cast<QLineEdit*>(widget_)->hasFrame() ? bsSingle : bsNone; },
+                  [this](const TBorderStyle& style) {
+                    static_cast<QLineEdit*>(widget_)->setFrame(style != bsNone);
+                  }) {
   InitColor(clWindow);
   widget_->setFocusPolicy(Qt::StrongFocus);
   widget_->resize(121, 21);

@@ -17,18 +17,31 @@ class TLabel : public TControl {
   void ReadBounds(int& left, int& top, int& width, int& height) const override;
 };
 
+// A push button. In a modal form, a button with a ModalResult closes the
+// form with it once its OnClick has run; Enter clicks the Default button and
+// Esc the Cancel button.
 class TButton : public TWinControl {
  public:
   explicit TButton(TComponent* AOwner);
   Property<String> Caption;
+  Property<TModalResult> ModalResult;
+  Property<bool> Default;
+  Property<bool> Cancel;
   TNotifyEvent OnClick;
   void Click();
+
+ private:
+  TModalResult modalResult_ = mrNone;
 };
 
+// A one-line edit box. A ReadOnly one still lets its text be selected and
+// copied; with BorderStyle bsNone it has no frame.
 class TEdit : public TWinControl {
  public:
   explicit TEdit(TComponent* AOwner);
   Property<String> Text;
+  Property<bool> ReadOnly;
+  Property<TBorderStyle> BorderStyle;
 };
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -58,12 +71,17 @@ class TMemo : public TWinControl {
   std::unique_ptr<MemoLines> lines_;
 };
 
-// An editable drop-down list: the engineer picks an item or types a text.
-// `OnChange` runs on every change of the text.
+// csDropDown: an editable drop-down list, where the engineer picks an item
+// or types a text. csDropDownList: a list to pick from, nothing typed.
+enum TComboBoxStyle { csDropDown, csDropDownList };
+
+// A drop-down list, editable unless its Style says otherwise. `OnChange`
+// runs on every change of the text that the engineer makes.
 class TComboBox : public TWinControl {
  public:
   explicit TComboBox(TComponent* AOwner);
   ~TComboBox() override;
+  Property<TComboBoxStyle> Style;
   Property<String> Text;
   TStrings* Items;
   Property<int> ItemHeight;

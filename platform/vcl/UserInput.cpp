@@ -87,6 +87,9 @@ void PressKey(TWinControl* control, UserKey key) {
     case UserKey::Enter:
       QTest::keyClick(target, Qt::Key_Return);
       break;
+    case UserKey::Escape:
+      QTest::keyClick(target, Qt::Key_Escape);
+      break;
     case UserKey::Tab:
       QTest::keyClick(target, Qt::Key_Tab);
       break;

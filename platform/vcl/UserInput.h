@@ -8,7 +8,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
-enum class UserKey { Enter, Tab, BackTab, Up, Down, Left, Right, Backspace, Space };
+enum class UserKey { Enter, Escape, Tab, BackTab, Up, Down, Left, Right, Backspace, Space };
 
 // Clicks the middle of the control.
 void ClickControl(TControl* control);

@@ -41,11 +41,14 @@ ChildOptions CtlTest::Options(const std::vector<std::string>& arguments,
     const std::string missing = "/nonexistent/brennick-test-COM" + std::to_string(port);
     const sim::ConsoleSim* console = port <= 2 ? consoles_[port - 1].get() : nullptr;
     options.environment["BRENNICK_COM" + std::to_string(port)] =
-        console ? console->SlavePath() : missing;
+        unset_[port - 1] ? "" : console ? console->SlavePath() : missing;
   }
   options.environment["BRENNICK_JOURNAL"] = JournalPath();
   // Times are shown in the local zone: the tests know it.
   options.environment["TZ"] = "UTC";
+  // Its own configuration folder: never the ports.conf of the user running
+  // the tests.
+  options.environment["XDG_CONFIG_HOME"] = folder_ + "/config";
   options.working_directory = folder_;
   options.output_file = folder_ + "/" + name + ".out";
   options.error_file = folder_ + "/" + name + ".err";
@@ -121,6 +124,11 @@ std::string CtlTest::WriteFile(const std::string& name, const std::string& text)
   const std::string path = folder_ + "/" + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
+}
+
+void CtlTest::WritePortsConf(const std::string& text) const {
+  std::filesystem::create_directories(folder_ + "/config/brennick-console-setup");
+  std::ofstream(folder_ + "/config/brennick-console-setup/ports.conf") << text;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -62,6 +62,11 @@ class CtlTest : public ::testing::Test {
   }
   void UseJournal(const std::string& path) { journal_ = path; }
   std::string WriteFile(const std::string& name, const std::string& text) const;
+  // The ports.conf that brennick-ctl finds in its configuration folder.
+  void WritePortsConf(const std::string& text) const;
+  // Leaves BRENNICK_COMn unset, so that ports.conf or discovery names the
+  // port's device.
+  void LeavePortUnset(int port) { unset_[port - 1] = true; }
 
  private:
   ChildOptions Options(const std::vector<std::string>& arguments, const std::string& name) const;
@@ -69,6 +74,7 @@ class CtlTest : public ::testing::Test {
 
   std::unique_ptr<sim::ConsoleSim> consoles_[2];
   size_t seen_[2] = {0, 0};
+  bool unset_[4] = {false, false, false, false};
   std::string folder_;
   std::string journal_;
 };

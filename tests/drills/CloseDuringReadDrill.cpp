@@ -74,7 +74,7 @@ TEST_P(CloseDuringReadDrill, EndsAtOnceAndCleanly) {
     case During::DeferredPortChoice:
       ASSERT_TRUE(WaitForCommand(console, SettingReads[0], 1, 20s));
       // Chosen while a read of the read-back waits: put off until it ends.
-      ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 1, place::PortItems));
+      ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 1, place::PortMenu));
       break;
   }
   const size_t heard = console.CommandsSoFar().size();

@@ -39,7 +39,7 @@ TEST_F(ProgramUnderFaultDrill, IdlesWhileTheConsoleIsGoneAndReadsItAgainAfter) {
 
   ASSERT_TRUE(console.Return());
   const size_t from = console.CommandsSoFar().size();
-  ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 2, place::PortItems));
+  ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 2, place::PortMenu));
   ASSERT_TRUE(
       WaitFor([&] { return CommandsAfter(console, from).size() >= SettingReads.size(); }, 10s))
       << "the returned console was not read back";

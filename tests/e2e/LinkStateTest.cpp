@@ -80,7 +80,7 @@ TEST_F(LinkStateTest, CaptionFollowsThePortAndItsReplies) {
 
   // A console that does not answer takes seconds to read; the caption names
   // the port at once.
-  ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 1, place::PortItems));
+  ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 1, place::PortMenu));
   EXPECT_TRUE(WaitForTitle(TitleFor(2, "connecting"), 2s)) << user_->Title();
   EXPECT_TRUE(WaitForTitle(TitleFor(2, "no reply"), 15s)) << user_->Title();
 

@@ -19,7 +19,7 @@ TEST_F(PortMenuTest, MissingPortThenAnotherConsoleWhichIsStored) {
   ASSERT_TRUE(WaitForCommand(first, Poll, 1, 20s));
 
   // COM2 leads nowhere: the link to COM1 is closed and none opens.
-  ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 1, place::PortItems));
+  ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 1, place::PortMenu));
   std::this_thread::sleep_for(500ms);
   const size_t heardByFirst = first.CommandsSoFar().size();
   std::this_thread::sleep_for(1500ms);
@@ -28,7 +28,7 @@ TEST_F(PortMenuTest, MissingPortThenAnotherConsoleWhichIsStored) {
 
   // COM3: the second console is read back and polled. Its settings are those
   // the groups show already, so only the reads go out.
-  ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 2, place::PortItems));
+  ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 2, place::PortMenu));
   ASSERT_TRUE(WaitForCommand(second, Poll, 1, 10s));
   Commands expected = SettingReads;
   expected.push_back(Poll);

@@ -1,6 +1,7 @@
 // Controls: places in the parent's client area, visibility, owners, the
 // simple controls' events, the track bar's direction and the window font.
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QStyleOptionSlider>
@@ -82,6 +83,28 @@ TEST_F(ControlsTest, ButtonsLabelsAndCheckBoxesAnswerClicks) {
   ClickControl(check);
   EXPECT_TRUE(check->Checked);
   EXPECT_EQ(events, (std::vector<std::string>{"button", "label"}));
+}
+
+TEST_F(ControlsTest, AReadOnlyEditKeepsItsTextAndLetsItBeCopied) {
+  auto* edit = new TEdit(form);
+  edit->Parent = form;
+  edit->SetBounds(10, 10, 60, 17);
+  edit->ReadOnly = true;
+  edit->BorderStyle = bsNone;
+  edit->Text = "studio3.example:4001: connection refused";
+  ShowForm();
+  auto* line = static_cast<QLineEdit*>(edit->Widget());
+  EXPECT_FALSE(line->hasFrame());
+  EXPECT_EQ(edit->BorderStyle, bsNone);
+  EXPECT_EQ(line->cursorPosition(), 0) << "a long text shows its beginning";
+  edit->SetFocus();
+  TypeText(edit, "x\b");
+  EXPECT_EQ(edit->Text, String("studio3.example:4001: connection refused"));
+  line->selectAll();
+  EXPECT_EQ(line->selectedText().toStdString(), "studio3.example:4001: connection refused");
+  edit->ReadOnly = false;
+  TypeText(edit, "x");
+  EXPECT_EQ(edit->Text, String("x"));
 }
 
 TEST_F(ControlsTest, ALabelLiesBeneathAWindowedControlInItsPlace) {

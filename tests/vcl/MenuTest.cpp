@@ -107,6 +107,19 @@ TEST_F(MenuTest, OpeningASubmenuRunsItsItemsHandlerFirst) {
       << "choosing an item opens its menu first";
 }
 
+TEST_F(MenuTest, AnItemCaptionedWithADashIsASeparator) {
+  TMenuItem* line = Item(port, "-");
+  TMenuItem* ports = Item(port, "Ports...");
+  ASSERT_EQ(port->Action()->menu()->actions().size(), 4);
+  EXPECT_TRUE(line->Action()->isSeparator());
+  EXPECT_FALSE(ports->Action()->isSeparator());
+  EXPECT_FALSE(com2->Action()->isSeparator());
+  ports->Caption = "-";
+  EXPECT_TRUE(ports->Action()->isSeparator());
+  ports->Caption = "Ports...";
+  EXPECT_FALSE(ports->Action()->isSeparator());
+}
+
 TEST_F(MenuTest, ClickRunsTheHandlerFromCode) {
   refresh->Click();
   help->Click();

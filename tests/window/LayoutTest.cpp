@@ -79,6 +79,8 @@ const std::vector<Row> Layout = {
     {"COM21",         Kind::MenuItem,   "COMPort1", 0,   0,   0,   0,   "COM2", {}, 0, NoTab, false, Bound, 0},
     {"COM31",         Kind::MenuItem,   "COMPort1", 0,   0,   0,   0,   "COM3", {}, 0, NoTab, false, Bound, 0},
     {"COM41",         Kind::MenuItem,   "COMPort1", 0,   0,   0,   0,   "COM4", {}, 0, NoTab, false, Bound, 0},
+    {"N1",            Kind::MenuItem,   "COMPort1", 0,   0,   0,   0,   "-", {}, 0, NoTab, false, Unbound, 0},
+    {"Ports1",        Kind::MenuItem,   "COMPort1", 0,   0,   0,   0,   "Ports...", {}, 0, NoTab, false, Bound, 0},
     {"Refresh1",      Kind::MenuItem,   "MainMenu1", 0,  0,   0,   0,   "Refresh", {}, 0, NoTab, false, Bound, 0},
     {"Settings1",     Kind::MenuItem,   "MainMenu1", 0,  0,   0,   0,   "Settings", {}, 0, NoTab, false, Unbound, 0},
     {"SaveSettings1", Kind::MenuItem,   "Settings1", 0,  0,   0,   0,   "Save Settings...", {}, 0, NoTab, false, Bound, 0},
@@ -230,7 +232,8 @@ class LayoutTest : public ::testing::Test {
             {"Timer1", f->Timer1},             {"MainMenu1", f->MainMenu1},
             {"COMPort1", f->COMPort1},         {"COM11", f->COM11},
             {"COM21", f->COM21},               {"COM31", f->COM31},
-            {"COM41", f->COM41},               {"Refresh1", f->Refresh1},
+            {"COM41", f->COM41},               {"N1", f->N1},
+            {"Ports1", f->Ports1},             {"Refresh1", f->Refresh1},
             {"Help1", f->Help1},               {"Timer2", f->Timer2},
             {"Settings1", f->Settings1},       {"SaveSettings1", f->SaveSettings1},
             {"CompareWithFile1", f->CompareWithFile1},
@@ -255,7 +258,8 @@ TEST_F(LayoutTest, EveryComponentAsTheLayoutHasIt) {
 
     Seen seen = Inspect(row.kind, c);
     ASSERT_TRUE(seen.classMatches) << "class";
-    if (row.text != nullptr && row.parent == std::string("COMPort1")) {
+    const bool portItem = row.parent == std::string("COMPort1") && std::string(row.name).rfind("COM", 0) == 0;
+    if (row.text != nullptr && portItem) {
       // FormCreate names the device behind each port after the COM name.
       EXPECT_EQ(seen.text.substr(0, 7), std::string(row.text) + "   ");
     } else if (row.text != nullptr) {
@@ -306,9 +310,9 @@ TEST_F(LayoutTest, EveryComponentAsTheLayoutHasIt) {
   EXPECT_EQ(form->MainMenu1->Items->Count(), itemsInMenu["MainMenu1"]);
   EXPECT_EQ(form->COMPort1->Count(), itemsInMenu["COMPort1"]);
   EXPECT_EQ(form->Settings1->Count(), itemsInMenu["Settings1"]);
-  for (TMenuItem* item : {form->COM11, form->COM21, form->COM31, form->COM41, form->Refresh1,
-                          form->SaveSettings1, form->CompareWithFile1, form->LoadSettings1,
-                          form->Help1})
+  for (TMenuItem* item : {form->COM11, form->COM21, form->COM31, form->COM41, form->N1,
+                          form->Ports1, form->Refresh1, form->SaveSettings1,
+                          form->CompareWithFile1, form->LoadSettings1, form->Help1})
     EXPECT_EQ(item->Count(), 0) << item->Name.str();
 }
 

@@ -51,11 +51,24 @@ constexpr ClientPoint Memo{264, 160};
 constexpr int ComPortMenu = 28;
 constexpr int RefreshMenu = 83;
 constexpr int SettingsMenu = 135;
-constexpr int PortItems = 4;
 // "Save Settings...", "Compare with File...", "Load Settings...".
 constexpr int SettingsItems = 3;
 constexpr int SaveSettings = 0;
 constexpr int CompareWithFile = 1;
 constexpr int LoadSettings = 2;
+// The port menu: COM1 to COM4, a separator, "Ports...".
+inline const MenuRows PortMenu{5, 4};
+constexpr int PortsItem = 4;
+
+// The Ports dialog, which has no menu bar: each COM port's row.
+constexpr int DialogRowTop = 8;
+constexpr int DialogRowPitch = 66;
+inline ClientPoint RowChoice(int row) { return {52 + 160, DialogRowTop + DialogRowPitch * row + 10}; }
+inline ClientPoint RowHost(int row) { return {420 + 65, DialogRowTop + DialogRowPitch * row + 10}; }
+inline ClientPoint RowPort(int row) { return {584 + 22, DialogRowTop + DialogRowPitch * row + 10}; }
+inline ClientPoint RowTest(int row) { return {636 + 30, DialogRowTop + DialogRowPitch * row + 10}; }
+inline ClientPoint RowResult(int row) { return {52 + 100, DialogRowTop + DialogRowPitch * row + 34}; }
+constexpr ClientPoint DialogOK{542 + 37, 294 + 12};
+constexpr ClientPoint DialogCancel{622 + 37, 294 + 12};
 
 }  // namespace place

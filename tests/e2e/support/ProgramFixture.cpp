@@ -66,7 +66,11 @@ void ProgramTest::StartProgram() {
   options.environment = {{"DISPLAY", display_.Name()},
                          {"QT_QPA_PLATFORM", ""},
                          {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
-                         {"BRENNICK_JOURNAL", JournalPath()}};
+                         {"BRENNICK_JOURNAL", JournalPath()},
+                         // Never the ports.conf of the user who runs the tests.
+                         {"XDG_CONFIG_HOME", (root_ / "config").string()}};
+  // An empty path leaves the variable unset: ports.conf or discovery names
+  // that port.
   for (int port = 1; port <= 4; ++port)
     options.environment["BRENNICK_COM" + std::to_string(port)] = port_paths_[port - 1];
   started_ = std::chrono::steady_clock::now();

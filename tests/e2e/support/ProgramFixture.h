@@ -29,7 +29,8 @@ class ProgramTest : public ::testing::Test {
   sim::ConsoleSim& AddConsole(int port, sim::SimOptions options = {});
   // The path the program opens as COM`port`.
   std::string PortPath(int port) const;
-  // Points COM`port` at a path of the test's choice instead.
+  // Points COM`port` at a path of the test's choice instead; an empty path
+  // leaves BRENNICK_COMn unset.
   void SetPortPath(int port, const std::string& path) { port_paths_[port - 1] = path; }
 
   // Starts the program and waits for its window.
@@ -50,6 +51,10 @@ class ProgramTest : public ::testing::Test {
   std::string SettingFile() const { return (work_ / "tesk.cfg").string(); }
   // The change journal the program writes, in the test's folder.
   std::string JournalPath() const { return (root_ / "journal.jsonl").string(); }
+  // The program's ports.conf, in its own configuration folder.
+  std::string PortsConfFile() const {
+    return (root_ / "config/brennick-console-setup/ports.conf").string();
+  }
   std::string ProgramOutput() const;
 
   std::filesystem::path root_;

@@ -98,16 +98,19 @@ std::string ScreenUser::OpenMenuWindow() const {
   return "";
 }
 
-bool ScreenUser::ChooseFromMenu(int x, int index, int count) {
+bool ScreenUser::ChooseFromMenu(int x, int index, MenuRows rows) {
   ClickMenuBar(x);
   std::string menu;
   if (!WaitFor([&] { return !(menu = OpenMenuWindow()).empty(); }, 10s)) return false;
   Geometry g = ParseShellGeometry(Xdotool({"getwindowgeometry", "--shell", menu}));
   if (g.height <= 0) return false;
-  // The items share the menu's height between a thin frame above and below.
+  // The items share the menu's height between a thin frame above and below,
+  // less the classic style's separator line where there is one.
   const int frame = 3;
-  const int itemHeight = (g.height - 2 * frame) / count;
-  const int y = frame + itemHeight * index + itemHeight / 2;
+  const int separator = rows.separator >= 0 ? 9 : 0;
+  const int itemHeight = (g.height - 2 * frame - separator) / rows.items;
+  const int above = rows.separator >= 0 && index >= rows.separator ? separator : 0;
+  const int y = frame + itemHeight * index + above + itemHeight / 2;
   Xdotool({"mousemove", "--window", menu, std::to_string(g.width / 2), std::to_string(y), "click",
            "1"});
   // The menu closes; a dialog that the item opens may already be there.
@@ -128,15 +131,7 @@ std::string ScreenUser::WaitForWindow(const std::string& title, const std::strin
 }
 
 bool ScreenUser::WaitForWindowGone(const std::string& window) {
-  return WaitFor(
-      [&] {
-        std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
-                                         std::to_string(pid_)};
-        for (const std::string& shown : Words(RunTool(argv, {{"DISPLAY", display_}}, 10s).output))
-          if (shown == window) return false;
-        return true;
-      },
-      20s);
+  return WaitFor([&] { return !IsShown(window); }, 20s);
 }
 
 std::string ScreenUser::CopyDialogText() {
@@ -146,6 +141,28 @@ std::string ScreenUser::CopyDialogText() {
   if (!copied.finished || copied.code != 0)
     ADD_FAILURE() << "xclip failed (" << copied.code << "): " << copied.output;
   return copied.output;
+}
+
+bool ScreenUser::IsShown(const std::string& window) const {
+  std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
+                                   std::to_string(pid_)};
+  for (const std::string& shown : Words(RunTool(argv, {{"DISPLAY", display_}}, 10s).output))
+    if (shown == window) return true;
+  return false;
+}
+
+std::string ScreenUser::FindWindow(const std::string& caption) {
+  std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
+                                   std::to_string(pid_)};
+  for (const std::string& window : Words(RunTool(argv, {{"DISPLAY", display_}}, 10s).output)) {
+    ToolResult name = RunTool({"/usr/bin/xdotool", "getwindowname", window}, {{"DISPLAY", display_}}, 10s);
+    if (name.output == caption + "\n") return window;
+  }
+  return "";
+}
+
+void ScreenUser::ClickIn(const std::string& window, ClientPoint place) {
+  Xdotool({"mousemove", "--window", window, std::to_string(place.x), std::to_string(place.y), "click", "1"});
 }
 
 void ScreenUser::Key(const std::string& keys) { Xdotool({"key", "--delay", "40", keys}); }
@@ -162,6 +179,15 @@ std::string ScreenUser::Title() {
 
 std::string ScreenUser::CopyMemoText(ClientPoint memo) {
   Click(memo);
+  return CopySelectAll();
+}
+
+std::string ScreenUser::CopyTextIn(const std::string& window, ClientPoint place) {
+  ClickIn(window, place);
+  return CopySelectAll();
+}
+
+std::string ScreenUser::CopySelectAll() {
   Key("ctrl+a");
   Key("ctrl+c");
   ToolResult copied = RunTool({"/usr/bin/xclip", "-out", "-selection", "clipboard"},

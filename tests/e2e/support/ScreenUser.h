@@ -14,6 +14,15 @@ struct ClientPoint {
   int y = 0;
 };
 
+// The rows of a menu: the items that can be chosen and, in a menu that has
+// one, the separator line before the item `separator_before`.
+struct MenuRows {
+  MenuRows(int item_count, int separator_before = -1)  // NOLINT: a plain count reads as a menu
+      : items(item_count), separator(separator_before) {}
+  int items;
+  int separator;
+};
+
 class ScreenUser {
  public:
   explicit ScreenUser(std::string display) : display_(std::move(display)) {}
@@ -25,9 +34,16 @@ class ScreenUser {
   int MenuBarHeight() const { return menu_bar_height_; }
 
   void Click(ClientPoint place);
-  // Clicks the menu bar at `x`, then the item `index` (from 0) of the
-  // `count` items of the menu that opens. False when no menu opened.
-  bool ChooseFromMenu(int x, int index, int count);
+  // Finds a window of the program's by its whole caption, such as a dialog.
+  std::string FindWindow(const std::string& caption);
+  // Clicks a place in that window (it has no menu bar).
+  void ClickIn(const std::string& window, ClientPoint place);
+  // Clicks a one-line text at `place` in `window`, selects all of it and
+  // copies it, and gives what the clipboard then holds.
+  std::string CopyTextIn(const std::string& window, ClientPoint place);
+  // Clicks the menu bar at `x`, then the item `index` (from 0) of the menu
+  // that opens, whose rows are `rows`. False when no menu opened.
+  bool ChooseFromMenu(int x, int index, MenuRows rows);
   void ClickMenuBar(int x);
   // Key names as xdotool knows them: "Return", "ctrl+End".
   void Key(const std::string& keys);
@@ -53,7 +69,12 @@ class ScreenUser {
  private:
   std::string Xdotool(const std::vector<std::string>& arguments, int seconds = 10);
   bool MeasureMenuBar();
+  // Selects all of the text that has the keyboard and copies it; what the
+  // clipboard then holds.
+  std::string CopySelectAll();
   std::string OpenMenuWindow() const;
+  // Whether a window of the program's is on the screen.
+  bool IsShown(const std::string& window) const;
 
   std::string display_;
   std::string window_;

@@ -1,0 +1,152 @@
+#include "serial/PortProbe.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win32/win32.h"
+#include "ports/open_failure.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const DWORD NoInterval = 0xFFFFFFFFu;  // MAXDWORD
+// The longest single wait for bytes.
+const DWORD LongestWaitMs = 100;
+// A write that takes longer than this has stuck.
+const DWORD WriteLimitMs = 2000;
+// A line longer than the line ring's slots is cut there, as the link cuts it.
+const size_t LongestLine = 1023;
+
+// The settings the link gives its port (see ConfigurePort): 38400 baud, 8
+// data bits, no parity, one stop bit, DTR and RTS off; flow control as the
+// driver has it.
+bool SetUpLine(HANDLE port) {
+  DCB dcb;
+  if (!GetCommState(port, &dcb)) return false;
+  dcb.BaudRate = 38400;
+  dcb.ByteSize = 8;
+  dcb.Parity = NOPARITY;
+  dcb.StopBits = ONESTOPBIT;
+  dcb.fDtrControl = DTR_CONTROL_DISABLE;
+  dcb.fRtsControl = RTS_CONTROL_DISABLE;
+  return SetCommState(port, &dcb);
+}
+
+std::string OpenFailure(const std::string& device) {
+  std::string detail = ports::LastOpenFailureDetail();
+  if (!detail.empty()) return detail;
+  return device + ": cannot be opened (error " + std::to_string(GetLastError()) + ")";
+}
+
+// The port with its two events, closed when it goes.
+class ProbedPort {
+ public:
+  explicit ProbedPort(HANDLE port)
+      : port_(port),
+        readEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+        writeEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+  ~ProbedPort() {
+    CloseHandle(port_);
+    CloseHandle(readEvent_);
+    CloseHandle(writeEvent_);
+  }
+  ProbedPort(const ProbedPort&) = delete;
+  ProbedPort& operator=(const ProbedPort&) = delete;
+
+  bool Send(const std::string& text) {
+    OVERLAPPED overlapped;
+    memset(&overlapped, 0, sizeof overlapped);
+    overlapped.hEvent = writeEvent_;
+    DWORD written = 0;
+    const DWORD length = static_cast<DWORD>(text.size());
+    if (!WriteFile(port_, text.data(), length, &written, &overlapped) && !Complete(&overlapped, &written))
+      return false;
+    return written == length;
+  }
+
+  // Appends what arrives within `waitMs` (at least 1) to `received`; it
+  // returns as soon as any byte is there. False when the port failed.
+  bool Read(DWORD waitMs, std::string* received) {
+    COMMTIMEOUTS timeouts = {NoInterval, NoInterval, waitMs, 0, WriteLimitMs};
+    char buffer[256];
+    OVERLAPPED overlapped;
+    memset(&overlapped, 0, sizeof overlapped);
+    overlapped.hEvent = readEvent_;
+    DWORD count = 0;
+    if (!SetCommTimeouts(port_, &timeouts)) return false;
+    if (!ReadFile(port_, buffer, sizeof buffer, &count, &overlapped) && !Complete(&overlapped, &count))
+      return false;
+    received->append(buffer, count);
+    return true;
+  }
+
+  bool DropReceived() { return PurgeComm(port_, PURGE_RXCLEAR); }
+
+ private:
+  bool Complete(OVERLAPPED* overlapped, DWORD* count) {
+    if (GetLastError() != ERROR_IO_PENDING) return false;
+    return GetOverlappedResult(port_, overlapped, count, TRUE);
+  }
+
+  HANDLE port_;
+  HANDLE readEvent_;
+  HANDLE writeEvent_;
+};
+
+// Takes the first whole line out of `received`: up to a carriage return,
+// line feeds dropped, cut at LongestLine. False while no line is whole.
+bool TakeLine(std::string* received, std::string* line) {
+  size_t end = received->find('\r');
+  if (end == std::string::npos) {
+    // Bytes that never end a line must not grow without bound.
+    if (received->size() > LongestLine) received->erase(0, received->size() - LongestLine);
+    return false;
+  }
+  line->assign(*received, 0, std::min(end, LongestLine));
+  line->erase(std::remove(line->begin(), line->end(), '\n'), line->end());
+  received->erase(0, end + 1);
+  return true;
+}
+
+}  // namespace
+
+ProbeResult ProbePort(const std::string& device, const std::string& command,
+                      std::chrono::milliseconds limit,
+                      const std::function<bool(const std::string& line)>& isAnswer) {
+  ProbeResult result;
+  HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
+  if (handle == INVALID_HANDLE_VALUE) {
+    result.failure = OpenFailure(device);
+    return result;
+  }
+  ProbedPort port(handle);
+  if (!SetUpLine(handle)) {
+    result.failure = device + ": not a serial port (its line settings cannot be set)";
+    return result;
+  }
+  result.opened = true;
+  // Whatever waited on the line answers nothing that is sent now.
+  if (!port.DropReceived() || !port.Send(command)) {
+    result.failure = device + ": the port failed; the device may have gone";
+    return result;
+  }
+  const Clock::time_point deadline = Clock::now() + limit;
+  std::string received;
+  std::string line;
+  for (Clock::time_point now = Clock::now(); now < deadline; now = Clock::now()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    if (!port.Read(std::clamp<DWORD>(static_cast<DWORD>(left), 1, LongestWaitMs), &received)) {
+      result.failure = device + ": the port failed; the device may have gone";
+      return result;
+    }
+    while (TakeLine(&received, &line)) {
+      if (!isAnswer(line)) continue;
+      result.answered = true;
+      result.reply = line;
+      return result;
+    }
+  }
+  return result;
+}
