@@ -11,3 +11,5 @@ int RunDiff(const Invocation& invocation);
 int RunFader(const Invocation& invocation);
 int RunSend(const Invocation& invocation);
 int RunMonitor(const Invocation& invocation);
+int RunCheck(const Invocation& invocation);
+int RunFacilityBackup(const Invocation& invocation);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ctl/StopSignals.h"
 #include "ports/open_failure.h"
 #include "ports/port_map.h"
 
@@ -59,16 +60,23 @@ std::string PortWithDevice(const std::string& port) {
   return device.empty() || device == port ? port : port + " (" + device + ")";
 }
 
-std::unique_ptr<ConsoleLine> ConsoleLine::Open(const std::string& port, std::string* error) {
+std::unique_ptr<ConsoleLine> ConsoleLine::Open(const std::string& port, std::string* error,
+                                               std::string* cause) {
   HANDLE handle = CreateFileA(port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
   if (handle == INVALID_HANDLE_VALUE) {
     *error = OpenFailure(port);
+    if (cause != nullptr) {
+      *cause = ports::LastOpenFailureCause();
+      if (cause->empty()) *cause = "cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    }
     return nullptr;
   }
   if (!SetLineSettings(handle)) {
     CloseHandle(handle);
-    *error = port + ": not a serial port (its line settings cannot be set)";
+    const std::string notSerial = "not a serial port (its line settings cannot be set)";
+    *error = port + ": " + notSerial;
+    if (cause != nullptr) *cause = notSerial;
     return nullptr;
   }
   return std::unique_ptr<ConsoleLine>(new ConsoleLine(handle, port));
@@ -123,10 +131,12 @@ DWORD ConsoleLine::ReadChunk(DWORD waitMs) {
   return count;
 }
 
+bool ConsoleLine::Stopping() const { return endWaitsOnStop_ && StopRequested(); }
+
 std::optional<std::string> ConsoleLine::NextLine(Clock::time_point deadline) {
   while (!framer_.HasLine()) {
     Clock::time_point now = Clock::now();
-    if (failed_ || now >= deadline) return std::nullopt;
+    if (failed_ || now >= deadline || Stopping()) return std::nullopt;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
     ReadChunk(std::clamp<DWORD>(static_cast<DWORD>(left), 1, LongestWaitMs));
   }

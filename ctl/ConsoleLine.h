@@ -21,8 +21,10 @@ class ConsoleLine {
   using Clock = std::chrono::steady_clock;
 
   // The open line, or nothing with `error` saying why: the port, its device
-  // and the cause.
-  static std::unique_ptr<ConsoleLine> Open(const std::string& port, std::string* error);
+  // and the cause; `cause`, when given, gets the cause alone ("held by
+  // another program").
+  static std::unique_ptr<ConsoleLine> Open(const std::string& port, std::string* error,
+                                           std::string* cause = nullptr);
   ~ConsoleLine();
   ConsoleLine(const ConsoleLine&) = delete;
   ConsoleLine& operator=(const ConsoleLine&) = delete;
@@ -35,6 +37,13 @@ class ConsoleLine {
   // Forgets everything received so far, the lines and the part of a line:
   // none of it answers what is sent next.
   void DropReceived();
+
+  // From now on a stop request (Ctrl-C, or a run out of time) ends every
+  // wait for a line at once.
+  void EndWaitsOnStop() { endWaitsOnStop_ = true; }
+  // A stop was requested and this line heeds it: nothing more is worth
+  // sending.
+  bool Stopping() const;
 
   // The port failed (the device went away); nothing more goes out or comes in.
   bool Failed() const { return failed_; }
@@ -53,4 +62,5 @@ class ConsoleLine {
   HANDLE writeEvent_;
   LineFramer framer_;
   bool failed_ = false;
+  bool endWaitsOnStop_ = false;
 };

@@ -1,12 +1,21 @@
 #include "ctl/StopSignals.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace {
 
-volatile std::sig_atomic_t Stop = 0;
+// Lock-free atomics may be written in a signal handler, and the threads of a
+// facility check read them while the main thread may write them.
+std::atomic<bool> Stop{false};
+std::atomic<int> StopSignalNumber{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "the stop flags are set in a signal handler");
 
-void OnStopSignal(int) { Stop = 1; }
+void OnStopSignal(int signalNumber) {
+  StopSignalNumber = signalNumber;
+  Stop = true;
+}
 
 }  // namespace
 
@@ -18,4 +27,8 @@ void CatchStopSignals() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-bool StopRequested() { return Stop != 0; }
+bool StopRequested() { return Stop; }
+
+int StopSignal() { return StopSignalNumber; }
+
+void RequestStop() { Stop = true; }

@@ -4,3 +4,8 @@
 
 void CatchStopSignals();
 bool StopRequested();
+// The signal that asked to stop (SIGINT, SIGTERM), or 0.
+int StopSignal();
+// Asks every wait that heeds stop requests to end, as a stop signal does: for
+// a run whose time is up.
+void RequestStop();

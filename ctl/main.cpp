@@ -1,4 +1,5 @@
 // brennick-ctl: the mixing console from a shell.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "ctl/Arguments.h"
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
+#include "ctl/PluginReport.h"
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 
@@ -17,6 +19,12 @@ int main(int argc, char** argv) {
       std::fputs(Usage, stdout);
       return ExitDone;
     case ArgumentsResult::Refused:
+      // A monitoring system reads a refused command line of its plugin as
+      // UNKNOWN.
+      if (std::find(argv + 1, argv + argc, std::string("--plugin")) != argv + argc) {
+        Print(PluginUnknownOutput({error}));
+        return PluginUnknown;
+      }
       Complain(ExitUsage, error);
       std::fputs(Usage, stderr);
       return ExitUsage;
@@ -26,11 +34,13 @@ int main(int argc, char** argv) {
   CatchStopSignals();
   const std::string& command = invocation.command;
   if (command == "show") return RunShow(invocation);
-  if (command == "backup") return RunBackup(invocation);
+  if (command == "backup")
+    return invocation.facilityPath.empty() ? RunBackup(invocation) : RunFacilityBackup(invocation);
   if (command == "set") return RunSet(invocation);
   if (command == "restore") return RunRestore(invocation);
   if (command == "diff") return RunDiff(invocation);
   if (command == "fader") return RunFader(invocation);
   if (command == "send") return RunSend(invocation);
+  if (command == "check") return RunCheck(invocation);
   return RunMonitor(invocation);
 }
