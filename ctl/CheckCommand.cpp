@@ -23,7 +23,7 @@ int PrintRows(const std::vector<PlannedConsole>& consoles,
               const std::vector<ConsoleOutcome>& outcomes, ConsolePool& pool, bool json) {
   const RowWidths widths = WidthsOf(consoles);
   for (size_t i = 0; i < consoles.size(); ++i) {
-    if (!pool.WaitFor(i, Clock::time_point::max())) return EndRun(pool, StoppedExitStatus());
+    if (!pool.WaitFor(i, Clock::time_point::max())) return EndRun(pool, StopStatus());
     if (!json) Print(CheckRow(consoles[i].console, outcomes[i], widths));
   }
   if (json) Print(CheckJson(consoles, outcomes));
@@ -37,7 +37,8 @@ int PrintPluginReport(const std::vector<PlannedConsole>& consoles,
                       Clock::time_point deadline) {
   for (size_t i = 0; i < consoles.size(); ++i)
     if (!pool.WaitFor(i, deadline)) break;
-  if (StopSignal() != 0) return EndRun(pool, StoppedExitStatus());
+  // A stop requested before the run's own is a signal's.
+  if (StopRequested()) return EndRun(pool, StopStatus());
   RequestStop();
   // What a thread writes after the deadline is not read: its console has
   // timed out.

@@ -13,6 +13,7 @@
 #include "ctl/FacilityRun.h"
 #include "ctl/Report.h"
 #include "ctl/Session.h"
+#include "ctl/StopSignals.h"
 #include "ctl/TimeStamp.h"
 #include "ctl/WholeFile.h"
 #include "protocol/Printable.h"
@@ -51,7 +52,7 @@ int Save(const PlannedConsole& planned, const SettingValues& values, const std::
                               Printable(PortWithDevice(console.port)) + " at " +
                               TimeStamp(std::chrono::system_clock::now());
   std::string error;
-  if (!WriteFileWhole(path, FormatSettingFile(values, comment), &error))
+  if (!WriteWholeFile(path, FormatSettingFile(values, comment), &error))
     return Complain(ExitUsage, who + ": not backed up: cannot write " + Printable(path) + ": " +
                                    error);
   for (const std::string& warning : SharedDigitalInputWarnings(values))
@@ -89,7 +90,7 @@ int RunFacilityBackup(const Invocation& invocation) {
   int worst = ExitDone;
   for (size_t i = 0; i < consoles.size(); ++i) {
     if (!pool.WaitFor(i, ConsolePool::Clock::time_point::max()))
-      return EndRun(pool, StoppedExitStatus());
+      return EndRun(pool, StopStatus());
     const int status = reads[i].values ? Save(consoles[i], *reads[i].values, folder)
                                        : NotRead(consoles[i], reads[i].failure);
     worst = Worse(worst, status);

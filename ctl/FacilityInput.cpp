@@ -1,6 +1,6 @@
 #include "ctl/FacilityInput.h"
 
-#include "ctl/InputFile.h"
+#include "ctl/SmallFile.h"
 #include "protocol/Printable.h"
 #include "protocol/SettingFile.h"
 
@@ -13,7 +13,7 @@ std::optional<SettingValues> ReadPlan(const std::string& facilityPath, const Fac
                                       std::vector<std::string>* refusals) {
   const std::string place = Printable(facilityPath) + ":" + std::to_string(console.line) + ": ";
   std::string text, error;
-  if (!ReadInputFile(planPath, &text, &error)) {
+  if (!ReadSmallFile(planPath, &text, &error)) {
     refusals->push_back(place + "plan " + Printable(planPath) + ": " + error);
     return std::nullopt;
   }
@@ -29,7 +29,7 @@ std::optional<SettingValues> ReadPlan(const std::string& facilityPath, const Fac
 bool LoadFacility(const std::string& path, std::vector<PlannedConsole>* consoles,
                   std::vector<std::string>* refusals) {
   std::string text, error;
-  if (!ReadInputFile(path, &text, &error)) {
+  if (!ReadSmallFile(path, &text, &error)) {
     refusals->push_back(Printable(path) + ": " + error);
     return false;
   }

@@ -6,7 +6,6 @@
 
 #include "ctl/ExitCodes.h"
 #include "ctl/Session.h"
-#include "ctl/StopSignals.h"
 
 namespace {
 
@@ -21,8 +20,6 @@ int RefuseFacility(const std::vector<std::string>& refusals) {
   for (const std::string& refusal : refusals) Complain(ExitUsage, refusal);
   return Complain(ExitUsage, "no port was opened");
 }
-
-int StoppedExitStatus() { return 128 + StopSignal(); }
 
 int EndRun(ConsolePool& pool, int exitStatus) {
   if (pool.Ended(ThreadEndLimit)) return exitStatus;

@@ -10,10 +10,6 @@
 // Tells every refusal and that no port was opened; ExitUsage.
 int RefuseFacility(const std::vector<std::string>& refusals);
 
-// The exit status of a run that a signal stopped: 128 plus the signal's
-// number (130 for Ctrl-C, 143 for SIGTERM).
-int StoppedExitStatus();
-
 // Waits for the pool's threads to close their ports and end, and returns
 // `exitStatus`. A thread still connecting to a server cannot be cut short:
 // then the output is flushed and the process ends at once with that status,

@@ -8,12 +8,13 @@ namespace {
 // Lock-free atomics may be written in a signal handler, and the threads of a
 // facility check read them while the main thread may write them.
 std::atomic<bool> Stop{false};
-std::atomic<int> StopSignalNumber{0};
+std::atomic<int> StopSignal{0};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "the stop flags are set in a signal handler");
 
 void OnStopSignal(int signalNumber) {
-  StopSignalNumber = signalNumber;
+  int none = 0;
+  StopSignal.compare_exchange_strong(none, signalNumber);
   Stop = true;
 }
 
@@ -29,6 +30,6 @@ void CatchStopSignals() {
 
 bool StopRequested() { return Stop; }
 
-int StopSignal() { return StopSignalNumber; }
+int StopStatus() { return 128 + StopSignal; }
 
 void RequestStop() { Stop = true; }

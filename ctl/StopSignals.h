@@ -4,8 +4,9 @@
 
 void CatchStopSignals();
 bool StopRequested();
-// The signal that asked to stop (SIGINT, SIGTERM), or 0.
-int StopSignal();
-// Asks every wait that heeds stop requests to end, as a stop signal does: for
-// a run whose time is up.
+// 128 and the number of the signal that asked to stop: 130 for Ctrl-C
+// (SIGINT), 143 for SIGTERM.
+int StopStatus();
+// Asks every wait that heeds stop requests to end, as a stop signal does but
+// without one: for a run whose time is up.
 void RequestStop();

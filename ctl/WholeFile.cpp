@@ -44,7 +44,7 @@ int CreateBeside(const std::filesystem::path& target, std::string* temporary) {
 
 }  // namespace
 
-bool WriteFileWhole(const std::string& path, const std::string& text, std::string* error) {
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string* error) {
   std::string temporary;
   const int fd = CreateBeside(std::filesystem::path(path), &temporary);
   if (fd < 0) {

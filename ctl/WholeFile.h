@@ -7,4 +7,4 @@
 
 // Writes `text` to a new file beside `path` and renames it to `path`. On
 // failure nothing is left behind and `error` says why.
-bool WriteFileWhole(const std::string& path, const std::string& text, std::string* error);
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string* error);

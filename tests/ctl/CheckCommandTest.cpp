@@ -236,7 +236,7 @@ TEST_F(FacilityTest, BadFacilityFileOpensNoPort) {
   EXPECT_EQ(check.code, 1);
   EXPECT_EQ(check.out, "");
   EXPECT_NE(check.err.find(facility + ":3: bad port 'COM9'"), std::string::npos) << check.err;
-  EXPECT_NE(check.err.find(facility + ":2: plan " + Folder() + "/missing.conf: no such file"),
+  EXPECT_NE(check.err.find(facility + ":2: plan " + Folder() + "/missing.conf: No such file or directory"),
             std::string::npos)
       << check.err;
   EXPECT_NE(check.err.find("no port was opened"), std::string::npos);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ctl/InputFile.h"
+#include "ctl/SmallFile.h"
 #include "ctl/WholeFile.h"
 
 namespace {
@@ -48,23 +48,23 @@ class LocalFilesTest : public ::testing::Test {
 
 TEST_F(LocalFilesTest, InputIsARegularFileOfBoundedSize) {
   std::string text, error;
-  ASSERT_TRUE(ReadInputFile(Write("a.conf", "studio1 COM1\n"), &text, &error)) << error;
+  ASSERT_TRUE(ReadSmallFile(Write("a.conf", "studio1 COM1\n"), &text, &error)) << error;
   EXPECT_EQ(text, "studio1 COM1\n");
-  ASSERT_TRUE(ReadInputFile(Write("full.conf", std::string(LargestInputFile, '#')), &text, &error));
-  EXPECT_EQ(text.size(), LargestInputFile);
+  ASSERT_TRUE(ReadSmallFile(Write("full.conf", std::string(LargestSmallFile, '#')), &text, &error));
+  EXPECT_EQ(text.size(), LargestSmallFile);
 
   struct Refused {
     std::string path;
     std::string error;
   };
   const Refused refused[] = {
-      {Write("big.conf", std::string(LargestInputFile + 1, '#')), "larger than 1024 KiB"},
-      {Path("missing.conf"), "no such file"},
+      {Write("big.conf", std::string(LargestSmallFile + 1, '#')), "larger than 1 MiB"},
+      {Path("missing.conf"), "No such file or directory"},
       {folder_, "not a regular file"},
       {"/dev/null", "not a regular file"},
   };
   for (const Refused& r : refused) {
-    EXPECT_FALSE(ReadInputFile(r.path, &text, &error)) << r.path;
+    EXPECT_FALSE(ReadSmallFile(r.path, &text, &error)) << r.path;
     EXPECT_EQ(error, r.error) << r.path;
   }
 }
@@ -72,7 +72,7 @@ TEST_F(LocalFilesTest, InputIsARegularFileOfBoundedSize) {
 TEST_F(LocalFilesTest, WrittenWholeOverTheOldFile) {
   const std::string path = Write("studio1.conf", "old\n");
   std::string error;
-  ASSERT_TRUE(WriteFileWhole(path, "new\n", &error)) << error;
+  ASSERT_TRUE(WriteWholeFile(path, "new\n", &error)) << error;
   EXPECT_EQ(Read(path), "new\n");
   EXPECT_EQ(Names(), std::vector<std::string>{"studio1.conf"}) << "no temporary file is left";
   struct stat status;
@@ -87,7 +87,7 @@ TEST_F(LocalFilesTest, ALinkIsReplacedNotFollowed) {
   const std::string path = Path("studio1.conf");
   fs::create_symlink(target, path);
   std::string error;
-  ASSERT_TRUE(WriteFileWhole(path, "new\n", &error)) << error;
+  ASSERT_TRUE(WriteWholeFile(path, "new\n", &error)) << error;
   EXPECT_FALSE(fs::is_symlink(path));
   EXPECT_EQ(Read(path), "new\n");
   EXPECT_EQ(Read(target), "keep\n");
@@ -97,9 +97,9 @@ TEST_F(LocalFilesTest, AFailedWriteLeavesNothingBehind) {
   // A folder where the file should go cannot be replaced by it.
   fs::create_directory(Path("studio1.conf"));
   std::string error;
-  EXPECT_FALSE(WriteFileWhole(Path("studio1.conf"), "new\n", &error));
+  EXPECT_FALSE(WriteWholeFile(Path("studio1.conf"), "new\n", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(Names(), std::vector<std::string>{"studio1.conf"});
-  EXPECT_FALSE(WriteFileWhole(Path("no/such/folder.conf"), "new\n", &error));
+  EXPECT_FALSE(WriteWholeFile(Path("no/such/folder.conf"), "new\n", &error));
   EXPECT_EQ(error, "No such file or directory");
 }
