@@ -24,23 +24,36 @@ const char Usage[] =
     "                        print the change journal, one change a line; --since:\n"
     "                        from TIME on (2026-12-15, \"2026-12-15 10:00\", 2h, 7d);\n"
     "                        --port: only the changes of that port\n"
+    "  check FACILITY        check every console of the facility file against its\n"
+    "                        plan, in parallel; one row per console\n"
+    "      [--jobs N]        at most N consoles open at once (default 16)\n"
+    "      [--plugin [--timeout S]]  as a monitoring plugin: a status line, exit\n"
+    "                        0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN; the whole run\n"
+    "                        within S seconds (default 10)\n"
+    "  backup --facility FACILITY DIR [--jobs N]\n"
+    "                        write DIR/NAME.conf for every console of the facility\n"
     "\n"
     "  --port PORT   COM1 to COM4 (default COM1), or a device path such as /dev/ttyUSB0\n"
-    "  --json        show, set, restore, diff, fader and journal print JSON\n"
+    "  --json        show, set, restore, diff, fader, journal and check print JSON\n"
     "  --help        show this text\n"
     "\n"
     "Settings: ch1, ch2 = mic | line; ch3, ch4, ch9, ch10 = analog | digital;\n"
     "phone1, phone2 = off | ch2 ... ch10; tally = pulsed | continuous;\n"
     "autocue = on | off; inhand = 0 to 65535.\n"
     "\n"
-    "Exit status: 0 done; 1 usage or bad setting file (nothing sent), or output\n"
-    "that cannot be written; 2 the port cannot be opened; 3 the console did not\n"
-    "answer; 4 the read-back differs; 5 the console differs from the file (diff);\n"
-    "130 or 143 stopped by Ctrl-C or SIGTERM.\n";
+    "Facility file: NAME PORT [SETTINGS-FILE] per line, # comments; a relative\n"
+    "SETTINGS-FILE is taken from the facility file's folder.\n"
+    "\n"
+    "Exit status: 0 done; 1 usage or bad setting or facility file (nothing sent),\n"
+    "or output that cannot be written; 2 the port cannot be opened; 3 the console\n"
+    "did not answer; 4 the read-back differs; 5 the console differs from the file\n"
+    "(diff, check); 130 or 143 stopped by Ctrl-C or SIGTERM.\n";
 
 namespace {
 
 const int LongestWaitMs = 600000;
+const int MostJobs = 256;
+const int LongestTimeoutSeconds = 3600;
 
 std::optional<int> Number(const std::string& text, int lowest, int highest) {
   if (text.empty() || text.size() > 9) return std::nullopt;
@@ -64,27 +77,43 @@ bool OperandCountFits(const Invocation& invocation, std::string* error) {
   size_t least = 0, most = 0;
   if (command == "set") least = 1, most = SIZE_MAX;
   if (command == "backup" || command == "restore" || command == "diff" || command == "fader" ||
-      command == "send")
+      command == "send" || command == "check")
     least = most = 1;
   if (count >= least && count <= most) return true;
   *error = count < least ? command + ": missing argument" : command + ": too many arguments";
   return false;
 }
 
+// The command as the user gave it, with the option that changes what it is.
+std::string CommandShown(const Invocation& invocation) {
+  if (invocation.command == "check" && invocation.plugin) return "check --plugin";
+  if (invocation.command == "backup" && !invocation.facilityPath.empty())
+    return "backup --facility";
+  return invocation.command;
+}
+
 // The options that belong to one command, and --json where it applies.
 bool OptionsFit(const Invocation& invocation, const std::vector<std::string>& given,
                 std::string* error) {
   const std::string& command = invocation.command;
+  // A command on a facility opens the ports its file names.
+  const bool facility = command == "check" || !invocation.facilityPath.empty();
   for (const std::string& option : given) {
     bool fits =
         (option == "--watch" && command == "fader") || (option == "--wait" && command == "send") ||
-        (option == "--log" && command == "monitor") ||
+        (option == "--log" && command == "monitor") || (option == "--port" && !facility) ||
         (option == "--since" && command == "journal") ||
+        (option == "--facility" && command == "backup") || (option == "--jobs" && facility) ||
+        (option == "--plugin" && command == "check") ||
+        (option == "--timeout" && invocation.plugin) ||
         (option == "--json" &&
          (command == "show" || command == "set" || command == "restore" || command == "diff" ||
-          command == "fader" || command == "journal"));
+          command == "fader" || command == "journal" ||
+          (command == "check" && !invocation.plugin)));
     if (!fits) {
-      *error = option + " does not apply to " + command;
+      *error = option + " does not apply to " + (option == "--plugin" || option == "--facility"
+                                                     ? command
+                                                     : CommandShown(invocation));
       return false;
     }
   }
@@ -93,7 +122,8 @@ bool OptionsFit(const Invocation& invocation, const std::vector<std::string>& gi
 
 bool IsCommand(const std::string& word) {
   for (const char* command :
-       {"show", "set", "backup", "restore", "diff", "fader", "send", "monitor", "journal"})
+       {"show", "set", "backup", "restore", "diff", "fader", "send", "monitor", "journal",
+        "check"})
     if (word == command) return true;
   return false;
 }
@@ -123,13 +153,15 @@ ArgumentsResult ParseArguments(const std::vector<std::string>& arguments, Invoca
       continue;
     }
     if (argument == "--help") return ArgumentsResult::Help;
-    if (argument == "--json" || argument == "--watch") {
-      (argument == "--json" ? invocation->json : invocation->watch) = true;
+    if (argument == "--json" || argument == "--watch" || argument == "--plugin") {
+      (argument == "--json" ? invocation->json
+                            : argument == "--watch" ? invocation->watch : invocation->plugin) = true;
       given.push_back(argument);
       continue;
     }
     if (argument != "--port" && argument != "--wait" && argument != "--log" &&
-        argument != "--since") {
+        argument != "--since" && argument != "--facility" && argument != "--jobs" &&
+        argument != "--timeout") {
       *error = "unknown option '" + Printable(argument) + "'";
       return ArgumentsResult::Refused;
     }
@@ -138,14 +170,25 @@ ArgumentsResult ParseArguments(const std::vector<std::string>& arguments, Invoca
       return ArgumentsResult::Refused;
     }
     const std::string& value = arguments[++i];
+    given.push_back(argument);
     if (argument == "--port") {
       invocation->port = value;
       invocation->portGiven = true;
       continue;
     }
-    given.push_back(argument);
-    if (argument == "--log") {
-      invocation->logPath = value;
+    if (argument == "--log" || argument == "--facility") {
+      (argument == "--log" ? invocation->logPath : invocation->facilityPath) = value;
+      continue;
+    }
+    if (argument == "--jobs" || argument == "--timeout") {
+      const bool jobs = argument == "--jobs";
+      std::optional<int> number = Number(value, 1, jobs ? MostJobs : LongestTimeoutSeconds);
+      if (!number) {
+        *error = jobs ? "--jobs takes a number of consoles, 1 to " + std::to_string(MostJobs)
+                      : "--timeout takes seconds, 1 to " + std::to_string(LongestTimeoutSeconds);
+        return ArgumentsResult::Refused;
+      }
+      (jobs ? invocation->jobs : invocation->timeoutSeconds) = *number;
       continue;
     }
     if (argument == "--since") {

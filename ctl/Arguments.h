@@ -1,5 +1,7 @@
 // brennick-ctl's command line:
 //   brennick-ctl [--port PORT] [--json] COMMAND [ARGS]
+// A command that takes a facility file works every console in it instead of
+// one port.
 #pragma once
 
 #include <string>
@@ -16,7 +18,11 @@ struct Invocation {
   bool watch = false;   // fader --watch
   int waitMs = 500;     // send --wait
   std::string logPath;  // monitor --log
-  std::string since;    // journal --since
+  std::string since;          // journal --since
+  std::string facilityPath;  // backup --facility
+  bool plugin = false;       // check --plugin
+  int jobs = 16;             // check, backup --facility: consoles open at once
+  int timeoutSeconds = 10;   // check --plugin: the whole run's time
 };
 
 enum class ArgumentsResult { Run, Help, Refused };

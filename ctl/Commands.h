@@ -12,3 +12,5 @@ int RunFader(const Invocation& invocation);
 int RunSend(const Invocation& invocation);
 int RunMonitor(const Invocation& invocation);
 int RunJournal(const Invocation& invocation);
+int RunCheck(const Invocation& invocation);
+int RunFacilityBackup(const Invocation& invocation);

@@ -57,18 +57,22 @@ bool SetLineSettings(HANDLE port) {
 }
 
 // Opens the port and gives it the line settings and its first time-outs, so
-// that even the first command has its write limit.
-HANDLE OpenConfigured(const std::string& port, std::string* error) {
+// that even the first command has its write limit. On failure `error` is the
+// whole line and `cause` the cause alone.
+HANDLE OpenConfigured(const std::string& port, std::string* error, std::string* cause) {
   HANDLE handle = CreateFileA(port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
   if (handle == INVALID_HANDLE_VALUE) {
     *error = OpenFailure(port);
+    *cause = ports::LastOpenFailureCause();
+    if (cause->empty()) *cause = "cannot be opened (error " + std::to_string(GetLastError()) + ")";
     return INVALID_HANDLE_VALUE;
   }
   COMMTIMEOUTS timeouts = ReadTimeouts(LongestWaitMs);
   if (!SetLineSettings(handle) || !SetCommTimeouts(handle, &timeouts)) {
     CloseHandle(handle);
-    *error = port + ": not a serial port (its line settings cannot be set)";
+    *cause = "not a serial port (its line settings cannot be set)";
+    *error = port + ": " + *cause;
     return INVALID_HANDLE_VALUE;
   }
   return handle;
@@ -81,9 +85,11 @@ std::string PortWithDevice(const std::string& port) {
   return device.empty() || device == port ? port : port + " (" + device + ")";
 }
 
-std::unique_ptr<ConsoleLine> ConsoleLine::Open(const std::string& port, std::string* error) {
-  HANDLE handle =
-      OpenUnlessStopped([port](std::string* why) { return OpenConfigured(port, why); }, error);
+std::unique_ptr<ConsoleLine> ConsoleLine::Open(const std::string& port, std::string* error,
+                                               std::string* cause) {
+  HANDLE handle = OpenUnlessStopped(
+      [port](std::string* why, std::string* whyAlone) { return OpenConfigured(port, why, whyAlone); },
+      error, cause);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return std::unique_ptr<ConsoleLine>(new ConsoleLine(handle, port));
 }
@@ -157,6 +163,8 @@ DWORD ConsoleLine::ReadChunk(DWORD waitMs) {
   });
   return count;
 }
+
+bool ConsoleLine::Stopping() const { return StopRequested(); }
 
 std::optional<ConsoleLine::Line> ConsoleLine::NextLine(Clock::time_point deadline) {
   while (lines_.empty()) {

@@ -35,7 +35,9 @@ class ConsoleLine {
 
   // The open line, or nothing with `error` saying why: the port, its device
   // and the cause; `error` is empty when a stop request ended the open.
-  static std::unique_ptr<ConsoleLine> Open(const std::string& port, std::string* error);
+  // `cause`, when given, gets the cause alone ("held by another program").
+  static std::unique_ptr<ConsoleLine> Open(const std::string& port, std::string* error,
+                                           std::string* cause = nullptr);
   ~ConsoleLine();
   ConsoleLine(const ConsoleLine&) = delete;
   ConsoleLine& operator=(const ConsoleLine&) = delete;
@@ -49,6 +51,10 @@ class ConsoleLine {
   // Forgets everything received so far, the lines and the part of a line:
   // none of it answers what is sent next.
   void DropReceived();
+
+  // A stop was requested (Ctrl-C, or a run out of time): nothing more is
+  // worth sending.
+  bool Stopping() const;
 
   // The port failed (the device went away); nothing more goes out or comes in.
   bool Failed() const { return failed_; }

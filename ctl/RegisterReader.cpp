@@ -21,6 +21,8 @@ void RegisterReader::LetLateReplyPass() {
 std::optional<int> RegisterReader::Read(int address) {
   lastReplyUnreadable_ = false;
   if (replyMayBeLate_) LetLateReplyPass();
+  // A stop request ends the wait above early; nothing more is sent then.
+  if (line_.Stopping()) return std::nullopt;
   line_.DropReceived();
   lastReadSentAt_ = ConsoleLine::Clock::now();
   if (!line_.Send(ReadRegisterCommand(address))) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "ctl/DifferenceRows.h"
 #include "protocol/SettingNames.h"
 
 namespace {
@@ -74,15 +75,19 @@ std::string DifferencesText(const std::vector<SettingDifference>& differences) {
 
 std::string DifferencesJson(const std::string& port, const std::string& file,
                             const std::vector<SettingDifference>& differences) {
-  Json rows = Json::array();
-  for (const SettingDifference& difference : differences)
-    rows.push_back({{"setting", difference.name},
-                    {"caption", difference.caption},
-                    {"console", difference.consoleValue},
-                    {"file", difference.fileValue},
-                    {"console_text", difference.consoleText},
-                    {"file_text", difference.fileText}});
-  return Dumped({{"port", port}, {"file", file}, {"differences", rows}});
+  return Dumped({{"port", port}, {"file", file}, {"differences", DifferenceRows(differences)}});
+}
+
+std::vector<std::string> SharedDigitalInputWarnings(const SettingValues& values) {
+  const Setting pairs[][2] = {{Setting::Chan3AD, Setting::Chan9AD},
+                              {Setting::Chan4AD, Setting::Chan10AD}};
+  std::vector<std::string> warnings;
+  for (const auto& pair : pairs)
+    if (values[pair[0]] == 1 && values[pair[1]] == 1)
+      warnings.push_back(std::string(InfoOf(pair[0]).caption) + " and " + InfoOf(pair[1]).caption +
+                         " both read digital; restore refuses that, so choose one of them in "
+                         "the file before restoring it");
+  return warnings;
 }
 
 std::string FaderJson(int fader, int value, const std::string& time) {

@@ -33,6 +33,10 @@ std::string DifferencesText(const std::vector<SettingDifference>& differences);
 std::string DifferencesJson(const std::string& port, const std::string& file,
                             const std::vector<SettingDifference>& differences);
 
+// Two channels of a pair both on their digital input: the console shows it,
+// but no setting command can make it so again. One text for each such pair.
+std::vector<std::string> SharedDigitalInputWarnings(const SettingValues& values);
+
 // One fader reading: {"fader":3,"value":18000}, with the time in front when
 // one is given.
 std::string FaderJson(int fader, int value, const std::string& time = "");

@@ -25,17 +25,9 @@ std::optional<SettingValues> ReadAll(const Invocation& invocation, int* exitCode
   return values;
 }
 
-// Two channels of a pair both on their digital input: the console shows it,
-// but no setting command can make it so again.
 void WarnOfSharedDigitalInput(const SettingValues& values) {
-  const Setting pairs[][2] = {{Setting::Chan3AD, Setting::Chan9AD},
-                              {Setting::Chan4AD, Setting::Chan10AD}};
-  for (const auto& pair : pairs)
-    if (values[pair[0]] == 1 && values[pair[1]] == 1)
-      Complain(ExitDone, std::string("warning: ") + InfoOf(pair[0]).caption + " and " +
-                             InfoOf(pair[1]).caption +
-                             " both read digital; restore refuses that, so choose one of "
-                             "them in the file before restoring it");
+  for (const std::string& warning : SharedDigitalInputWarnings(values))
+    Complain(ExitDone, "warning: " + warning);
 }
 
 // Standard output, or the file written whole. False after saying why not.

@@ -1,23 +1,31 @@
 #include "ctl/StopSignals.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace {
 
-volatile std::sig_atomic_t StopSignal = 0;
+// Lock-free atomics may be written in a signal handler, and the threads of a
+// facility check read them while the main thread may write them.
+std::atomic<bool> Stop{false};
+std::atomic<int> StopSignal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "the stop flags are set in a signal handler");
 
-void OnStopSignal(int signal) {
-  if (StopSignal == 0) StopSignal = signal;
+void OnStopSignal(int signalNumber) {
+  int none = 0;
+  StopSignal.compare_exchange_strong(none, signalNumber);
+  Stop = true;
 }
 
-void Catch(int signal) {
+void Catch(int signalNumber) {
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   // Interrupted calls go on: every wait is short, and each looks at the
   // request when it ends.
   action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, nullptr);
+  sigaction(signalNumber, &action, nullptr);
 }
 
 }  // namespace
@@ -30,6 +38,10 @@ void CatchStopSignals() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-bool StopRequested() { return StopSignal != 0; }
+bool StopRequested() { return Stop; }
+
+bool StopSignalled() { return StopSignal != 0; }
 
 int StopStatus() { return 128 + StopSignal; }
+
+void RequestStop() { Stop = true; }

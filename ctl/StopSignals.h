@@ -5,6 +5,11 @@
 
 void CatchStopSignals();
 bool StopRequested();
+// A stop signal came; RequestStop alone sends none.
+bool StopSignalled();
 // 128 and the number of the signal that asked to stop: 130 for Ctrl-C
 // (SIGINT), 143 for SIGTERM.
 int StopStatus();
+// Asks every wait that heeds stop requests to end, as a stop signal does but
+// without one: for a run whose time is up.
+void RequestStop();

@@ -24,12 +24,13 @@ struct Attempt {
   bool abandoned = false;
   HANDLE port = INVALID_HANDLE_VALUE;
   std::string error;
+  std::string cause;
 };
 
 void Run(const std::shared_ptr<Attempt>& attempt,
-         const std::function<HANDLE(std::string*)>& open) {
-  std::string error;
-  HANDLE port = open(&error);
+         const std::function<HANDLE(std::string*, std::string*)>& open) {
+  std::string error, cause;
+  HANDLE port = open(&error, &cause);
   std::lock_guard<std::mutex> lock(attempt->mutex);
   if (attempt->abandoned && port != INVALID_HANDLE_VALUE) {
     CloseHandle(port);
@@ -37,14 +38,16 @@ void Run(const std::shared_ptr<Attempt>& attempt,
   }
   attempt->port = port;
   attempt->error = error;
+  attempt->cause = cause;
   attempt->done = true;
   attempt->ended.notify_all();
 }
 
 }  // namespace
 
-HANDLE OpenUnlessStopped(const std::function<HANDLE(std::string* error)>& open,
-                         std::string* error) {
+HANDLE OpenUnlessStopped(
+    const std::function<HANDLE(std::string* error, std::string* cause)>& open,
+    std::string* error, std::string* cause) {
   auto attempt = std::make_shared<Attempt>();
   try {
     std::thread(Run, attempt, open).detach();
@@ -63,5 +66,6 @@ HANDLE OpenUnlessStopped(const std::function<HANDLE(std::string* error)>& open,
     attempt->ended.wait_for(lock, StopCheckInterval);
   }
   *error = attempt->error;
+  if (cause != nullptr) *cause = attempt->cause;
   return attempt->port;
 }

@@ -10,8 +10,9 @@
 
 // Runs `open` on a thread of its own and waits for it, looking at the stop
 // request all the while. The port it opened, or INVALID_HANDLE_VALUE with
-// `error` saying why, or with `error` empty when a stop request came first:
-// the open is then abandoned, and a port that opens after all is closed at
-// once.
-HANDLE OpenUnlessStopped(const std::function<HANDLE(std::string* error)>& open,
-                         std::string* error);
+// `error` saying why (and `cause`, when given, the cause alone), or with
+// `error` empty when a stop request came first: the open is then abandoned,
+// and a port that opens after all is closed at once.
+HANDLE OpenUnlessStopped(
+    const std::function<HANDLE(std::string* error, std::string* cause)>& open,
+    std::string* error, std::string* cause = nullptr);

@@ -1,4 +1,5 @@
 // brennick-ctl: the mixing console from a shell.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,6 +8,7 @@
 #include "ctl/Arguments.h"
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
+#include "ctl/PluginReport.h"
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 
@@ -15,13 +17,15 @@ namespace {
 int Run(const Invocation& invocation) {
   const std::string& command = invocation.command;
   if (command == "show") return RunShow(invocation);
-  if (command == "backup") return RunBackup(invocation);
+  if (command == "backup")
+    return invocation.facilityPath.empty() ? RunBackup(invocation) : RunFacilityBackup(invocation);
   if (command == "set") return RunSet(invocation);
   if (command == "restore") return RunRestore(invocation);
   if (command == "diff") return RunDiff(invocation);
   if (command == "fader") return RunFader(invocation);
   if (command == "send") return RunSend(invocation);
   if (command == "journal") return RunJournal(invocation);
+  if (command == "check") return RunCheck(invocation);
   return RunMonitor(invocation);
 }
 
@@ -34,6 +38,10 @@ int main(int argc, char** argv) {
     case ArgumentsResult::Help:
       return Print(Usage) ? ExitDone : ExitOutput;
     case ArgumentsResult::Refused:
+      // A monitoring system reads a refused command line of its plugin as
+      // UNKNOWN.
+      if (std::find(argv + 1, argv + argc, std::string("--plugin")) != argv + argc)
+        return Print(PluginUnknownOutput({error})) ? PluginUnknown : ExitOutput;
       Complain(ExitUsage, error);
       std::fputs(Usage, stderr);
       return ExitUsage;
@@ -44,8 +52,9 @@ int main(int argc, char** argv) {
   const int status = Run(invocation);
   if (!StopRequested()) return status;
   // The command has closed its port. An open that a stop abandoned may still
-  // hang on a thread of its own: the program ends without waiting for it.
+  // hang on a thread of its own: the program ends without waiting for it,
+  // with the status of the signal, or its own when its time ran out.
   std::fflush(stdout);
   std::fflush(stderr);
-  std::_Exit(StopStatus());
+  std::_Exit(StopSignalled() ? StopStatus() : status);
 }

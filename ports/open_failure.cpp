@@ -12,20 +12,29 @@ namespace ports {
 namespace {
 
 thread_local std::string last_detail;
+thread_local std::string last_cause;
 
 }  // namespace
 
+const char kHeldByAnotherProgram[] = "held by another program";
+
 std::string LastOpenFailureDetail() { return last_detail; }
+
+std::string LastOpenFailureCause() { return last_cause; }
 
 void RecordOpenFailure(const std::string& device, const std::string& cause) {
   last_detail = device + ": " + cause;
+  last_cause = cause;
 }
 
 void RecordOpenFailure(const std::string& device, int error_number) {
   RecordOpenFailure(device, OpenFailureCause(error_number, DeviceGroup(device)));
 }
 
-void ClearOpenFailure() { last_detail.clear(); }
+void ClearOpenFailure() {
+  last_detail.clear();
+  last_cause.clear();
+}
 
 std::string OpenFailureCause(int error_number, const std::string& group) {
   switch (error_number) {
@@ -34,7 +43,7 @@ std::string OpenFailureCause(int error_number, const std::string& group) {
       return "permission denied; add the user to the group " + group + " and log in again";
     case EBUSY:
     case EWOULDBLOCK:
-      return "held by another program";
+      return kHeldByAnotherProgram;
     case ENOENT:
     case ENODEV:
       return "no such device";

@@ -13,6 +13,11 @@ namespace ports {
 // The line for the last failed CreateFileA on this thread, such as
 // "/dev/ttyUSB0: held by another program"; empty after a successful open.
 std::string LastOpenFailureDetail();
+// The cause alone, without the device: "held by another program".
+std::string LastOpenFailureCause();
+
+// The cause of a device that another program has open.
+extern const char kHeldByAnotherProgram[];
 
 // Set by the opening code of the platform.
 void RecordOpenFailure(const std::string& device, const std::string& cause);

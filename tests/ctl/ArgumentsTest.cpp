@@ -70,3 +70,57 @@ TEST(ArgumentsTest, RefusesWhatNoCommandTakes) {
         << ::testing::PrintToString(arguments);
   }
 }
+
+TEST(ArgumentsTest, CommandsOnAFacility) {
+  Invocation check;
+  ASSERT_EQ(Parse({"check", "building.conf"}, &check), ArgumentsResult::Run);
+  EXPECT_EQ(check.operands, (std::vector<std::string>{"building.conf"}));
+  EXPECT_EQ(check.jobs, 16);
+  EXPECT_FALSE(check.plugin);
+
+  Invocation plugin;
+  ASSERT_EQ(Parse({"check", "--plugin", "--timeout", "30", "--jobs", "4", "b.conf"}, &plugin),
+            ArgumentsResult::Run);
+  EXPECT_TRUE(plugin.plugin);
+  EXPECT_EQ(plugin.timeoutSeconds, 30);
+  EXPECT_EQ(plugin.jobs, 4);
+
+  Invocation json;
+  ASSERT_EQ(Parse({"--json", "check", "b.conf"}, &json), ArgumentsResult::Run);
+  EXPECT_TRUE(json.json);
+
+  Invocation backup;
+  ASSERT_EQ(Parse({"backup", "--facility", "b.conf", "/srv/backups", "--jobs", "2"}, &backup),
+            ArgumentsResult::Run);
+  EXPECT_EQ(backup.facilityPath, "b.conf");
+  EXPECT_EQ(backup.operands, (std::vector<std::string>{"/srv/backups"}));
+  EXPECT_EQ(backup.jobs, 2);
+}
+
+TEST(ArgumentsTest, RefusesWhatAFacilityCommandDoesNotTake) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+      {{"check"}, "check: missing argument"},
+      {{"check", "a.conf", "b.conf"}, "check: too many arguments"},
+      {{"--port", "COM2", "check", "a.conf"}, "--port does not apply to check"},
+      {{"check", "--timeout", "5", "a.conf"}, "--timeout does not apply to check"},
+      {{"check", "--plugin", "--json", "a.conf"}, "--json does not apply to check --plugin"},
+      {{"check", "--jobs", "0", "a.conf"}, "--jobs takes a number of consoles, 1 to 256"},
+      {{"check", "--jobs", "257", "a.conf"}, "--jobs takes a number of consoles, 1 to 256"},
+      {{"check", "--plugin", "--timeout", "0", "a.conf"}, "--timeout takes seconds, 1 to 3600"},
+      {{"show", "--plugin"}, "--plugin does not apply to show"},
+      {{"show", "--jobs", "2"}, "--jobs does not apply to show"},
+      {{"backup", "--jobs", "2", "x.conf"}, "--jobs does not apply to backup"},
+      {{"--port", "COM2", "backup", "--facility", "b.conf", "dir"},
+       "--port does not apply to backup --facility"},
+      {{"--json", "backup", "--facility", "b.conf", "dir"},
+       "--json does not apply to backup --facility"},
+      {{"restore", "--facility", "b.conf", "dir"}, "--facility does not apply to restore"},
+  };
+  for (const auto& [arguments, message] : refused) {
+    Invocation invocation;
+    std::string error;
+    EXPECT_EQ(ParseArguments(arguments, &invocation, &error), ArgumentsResult::Refused)
+        << ::testing::PrintToString(arguments);
+    EXPECT_EQ(error, message);
+  }
+}

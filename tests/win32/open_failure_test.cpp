@@ -46,13 +46,16 @@ TEST_F(OpenFailureTest, NamesTheDeviceAndTheCause) {
   MapPorts(line_.DevicePath(), kMissingDevice, plain_file_.Path(), second_line_.DevicePath());
   EXPECT_EQ(OpenPort("COM2"), INVALID_HANDLE_VALUE);
   EXPECT_EQ(LastOpenFailureDetail(), std::string(kMissingDevice) + ": no such device");
+  EXPECT_EQ(ports::LastOpenFailureCause(), "no such device");
 
   // COM1 is open already: the second open is refused by its lock.
   EXPECT_EQ(OpenPort("COM1"), INVALID_HANDLE_VALUE);
   EXPECT_EQ(LastOpenFailureDetail(), line_.DevicePath() + ": held by another program");
+  EXPECT_EQ(ports::LastOpenFailureCause(), ports::kHeldByAnotherProgram);
 
   EXPECT_NE(OpenPort("COM4"), INVALID_HANDLE_VALUE);
   EXPECT_EQ(LastOpenFailureDetail(), "") << "a successful open leaves no detail";
+  EXPECT_EQ(ports::LastOpenFailureCause(), "");
 }
 
 TEST_F(OpenFailureTest, DeviceHeldByAnotherProgram) {

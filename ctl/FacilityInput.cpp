@@ -1,0 +1,48 @@
+#include "ctl/FacilityInput.h"
+
+#include "ctl/SmallFile.h"
+#include "protocol/Printable.h"
+#include "protocol/SettingFile.h"
+
+namespace {
+
+// Reads the plan of one line; a refusal names the facility file's line and
+// then the plan's own place.
+std::optional<SettingValues> ReadPlan(const std::string& facilityPath, const FacilityConsole& console,
+                                      const std::string& planPath,
+                                      std::vector<std::string>* refusals) {
+  const std::string place = Printable(facilityPath) + ":" + std::to_string(console.line) + ": ";
+  std::string text, error;
+  if (!ReadSmallFile(planPath, &text, &error)) {
+    refusals->push_back(place + "plan " + Printable(planPath) + ": " + error);
+    return std::nullopt;
+  }
+  std::vector<std::string> planRefusals;
+  SettingValues plan = ParseSettingFile(text, planPath, &planRefusals);
+  for (const std::string& refusal : planRefusals) refusals->push_back(place + "plan " + refusal);
+  if (!planRefusals.empty()) return std::nullopt;
+  return plan;
+}
+
+}  // namespace
+
+bool LoadFacility(const std::string& path, std::vector<PlannedConsole>* consoles,
+                  std::vector<std::string>* refusals) {
+  std::string text, error;
+  if (!ReadSmallFile(path, &text, &error)) {
+    refusals->push_back(Printable(path) + ": " + error);
+    return false;
+  }
+  const std::vector<FacilityConsole> lines = ParseFacilityFile(text, path, refusals);
+  if (refusals->empty() && lines.empty())
+    refusals->push_back(Printable(path) + ": no console in it (NAME PORT [SETTINGS-FILE] per line)");
+  for (const FacilityConsole& console : lines) {
+    PlannedConsole planned{console, "", std::nullopt};
+    if (!console.plan.empty()) {
+      planned.planPath = PlanPath(path, console.plan);
+      planned.plan = ReadPlan(path, console, planned.planPath, refusals);
+    }
+    consoles->push_back(planned);
+  }
+  return refusals->empty();
+}

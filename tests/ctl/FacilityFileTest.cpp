@@ -1,0 +1,99 @@
+// The facility file: which lines name a console, and why the others are
+// refused.
+#include <gtest/gtest.h>
+
+#include "ctl/FacilityFile.h"
+
+namespace {
+
+struct GoodLine {
+  const char* line;
+  FacilityConsole console;  // line number 1
+};
+
+const GoodLine GoodLines[] = {
+    {"studio1 COM1", {"studio1", "COM1", "", 1}},
+    {"studio1\tcom2\tplans/studio1.conf", {"studio1", "com2", "plans/studio1.conf", 1}},
+    {"  Studio_3.b-east   /dev/serial/by-id/usb-FTDI-if00   /srv/plan.conf  # spare\r",
+     {"Studio_3.b-east", "/dev/serial/by-id/usb-FTDI-if00", "/srv/plan.conf", 1}},
+    {"studio4 rfc2217:studio4.example:4001", {"studio4", "rfc2217:studio4.example:4001", "", 1}},
+    {"studio5 tcp:[2001:db8::7]:4001 s5.conf", {"studio5", "tcp:[2001:db8::7]:4001", "s5.conf", 1}},
+    {"\xEF\xBB\xBFstudio6 COM4", {"studio6", "COM4", "", 1}},
+};
+
+struct BadLine {
+  const char* text;     // a whole file; the bad line is the last one
+  const char* refusal;  // what follows "facility.conf:"
+};
+
+const BadLine BadLines[] = {
+    {"studio1\n", "1: expected NAME PORT [SETTINGS-FILE], not 'studio1'"},
+    {"studio1 COM1 a.conf b.conf\n",
+     "1: expected NAME PORT [SETTINGS-FILE], not 'studio1 COM1 a.conf b.conf'"},
+    {"studio1 COM5\n", "1: bad port 'COM5' (COM1 to COM4, a device path"},
+    {"studio1 ttyUSB0\n", "1: bad port 'ttyUSB0'"},
+    {"studio1 tcp:studio1.example\n", "1: bad port 'tcp:studio1.example'"},
+    {"studio1 rfc2217:host:99999\n", "1: bad port 'rfc2217:host:99999'"},
+    {"../etc COM1\n", "1: bad name '../etc'"},
+    {"a/b COM1\n", "1: bad name 'a/b'"},
+    {".hidden COM1\n", "1: bad name '.hidden'"},
+    {"-n COM1\n", "1: bad name '-n'"},
+    {"studio|1 COM1\n", "1: bad name 'studio|1'"},
+    {"st\x1b[2Judio COM1\n", "1: bad name 'st\\x1B[2Judio'"},
+    {"s12345678901234567890123456789012345678901234567890123456789012345 COM1\n",
+     "1: bad name 's1234567890"},
+    {"studio1 COM1\n# comment\nstudio1 COM2\n", "3: studio1 is given twice (first at line 1)"},
+    {"studio1 COM1\nstudio2 com1\n", "2: port com1 is given twice (first at line 1)"},
+    {"a /dev/ttyUSB0\nb /dev/ttyUSB0 b.conf\n",
+     "2: port /dev/ttyUSB0 is given twice (first at line 1)"},
+};
+
+}  // namespace
+
+TEST(FacilityFileTest, GoodLinesNameTheirConsole) {
+  for (const GoodLine& good : GoodLines) {
+    std::vector<std::string> refusals;
+    const std::vector<FacilityConsole> consoles =
+        ParseFacilityFile(good.line, "facility.conf", &refusals);
+    EXPECT_TRUE(refusals.empty()) << good.line << ": " << ::testing::PrintToString(refusals);
+    ASSERT_EQ(consoles.size(), 1u) << good.line;
+    EXPECT_EQ(consoles[0].name, good.console.name);
+    EXPECT_EQ(consoles[0].port, good.console.port);
+    EXPECT_EQ(consoles[0].plan, good.console.plan);
+    EXPECT_EQ(consoles[0].line, 1);
+  }
+}
+
+TEST(FacilityFileTest, BadLinesAreRefusedWithFileAndLine) {
+  for (const BadLine& bad : BadLines) {
+    std::vector<std::string> refusals;
+    const std::vector<FacilityConsole> consoles =
+        ParseFacilityFile(bad.text, "facility.conf", &refusals);
+    ASSERT_EQ(refusals.size(), 1u) << bad.text;
+    EXPECT_EQ(refusals[0].rfind(std::string("facility.conf:") + bad.refusal, 0), 0u)
+        << refusals[0];
+  }
+}
+
+TEST(FacilityFileTest, ConsolesInTheFilesOrderWithTheirLines) {
+  std::vector<std::string> refusals;
+  const std::vector<FacilityConsole> consoles = ParseFacilityFile(
+      "# the building\n\nstudio2 COM2 two.conf\nbad\nstudio1 COM1\n", "f.conf", &refusals);
+  EXPECT_EQ(refusals, std::vector<std::string>{"f.conf:4: expected NAME PORT [SETTINGS-FILE], "
+                                               "not 'bad'"});
+  ASSERT_EQ(consoles.size(), 2u);
+  EXPECT_EQ(consoles[0].name, "studio2");
+  EXPECT_EQ(consoles[0].line, 3);
+  EXPECT_EQ(consoles[1].name, "studio1");
+  EXPECT_EQ(consoles[1].line, 5);
+}
+
+TEST(FacilityFileTest, RelativePlansAreTakenFromTheFacilityFilesFolder) {
+  EXPECT_EQ(PlanPath("/srv/facility/building.conf", "studio1.conf"),
+            "/srv/facility/studio1.conf");
+  EXPECT_EQ(PlanPath("/srv/facility/building.conf", "../plans/s1.conf"),
+            "/srv/facility/../plans/s1.conf");
+  EXPECT_EQ(PlanPath("/srv/facility/building.conf", "/etc/plans/s1.conf"), "/etc/plans/s1.conf");
+  EXPECT_EQ(PlanPath("building.conf", "studio1.conf"), "studio1.conf");
+  EXPECT_EQ(PlanPath("sub/building.conf", "studio1.conf"), "sub/studio1.conf");
+}
