@@ -19,9 +19,9 @@ AsyncTx::~AsyncTx() {
 }
 
 void AsyncTx::Write(const char* text) {
-  // A write still in flight after a moment means that the far end takes
-  // nothing now: this one cannot go.
-  if (!Settle(WriteWaitMs)) {
+  // A write still in flight, after the moment it was given, means that the
+  // far end takes nothing now: this one cannot go, and is not waited for.
+  if (!Settle(0)) {
     ReportMessage("Windows comm write error!!");
     return;
   }

@@ -18,15 +18,16 @@ class AsyncTx {
   // Writes the characters of the text, without its NUL. The caller waits at
   // most WriteWaitMs; a write that has not ended by then stays in flight
   // until the port's write limit ends it, and the next Write or Stalled()
-  // looks at how it ended. While one is in flight, another cannot go. Each
-  // failure is reported as one memo line; the caller learns nothing of it.
+  // looks at how it ended. While one is in flight, another cannot go: it
+  // fails at once. Each failure is reported as one memo line; the caller
+  // learns nothing of it.
   void Write(const char* text);
   // True once a write could not finish within the port's write limit: the
   // far end takes nothing, and the link must be opened again.
   bool Stalled();
 
   // How long Write waits for a write that did not end at once.
-  static constexpr DWORD WriteWaitMs = 40;
+  static constexpr DWORD WriteWaitMs = 10;
 
  private:
   // True when no write is in flight any more, waiting at most wait_ms for

@@ -30,7 +30,7 @@ bool ReadIsDue(const IoRequest& request, Clock::time_point now) {
 
 BOOL ComPort::StartRead(void* buffer, DWORD length, DWORD* transferred,
                         OVERLAPPED* overlapped, std::shared_ptr<EventObject> event) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   auto request = std::make_unique<IoRequest>();
   request->overlapped = overlapped;
   request->event = std::move(event);
@@ -42,7 +42,7 @@ BOOL ComPort::StartRead(void* buffer, DWORD length, DWORD* transferred,
 
 BOOL ComPort::StartWrite(const void* data, DWORD length, DWORD* transferred,
                          OVERLAPPED* overlapped, std::shared_ptr<EventObject> event) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   auto request = std::make_unique<IoRequest>();
   request->overlapped = overlapped;
   request->event = std::move(event);
@@ -87,11 +87,11 @@ BOOL ComPort::StartLocked(Queue* queue, std::unique_ptr<IoRequest> request,
 }
 
 BOOL ComPort::Result(OVERLAPPED* overlapped, DWORD* transferred, bool wait) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   if (overlapped->Internal == kStatusPending) {
     if (!wait) return FailWith(ERROR_IO_INCOMPLETE);
     request_completed_.wait(
-        lock, [overlapped] { return overlapped->Internal != kStatusPending; });
+        lock.Held(), [overlapped] { return overlapped->Internal != kStatusPending; });
   }
   if (transferred != nullptr) *transferred = static_cast<DWORD>(overlapped->InternalHigh);
   if (overlapped->Internal == ERROR_SUCCESS) return TRUE;
@@ -99,7 +99,7 @@ BOOL ComPort::Result(OVERLAPPED* overlapped, DWORD* transferred, bool wait) {
 }
 
 BOOL ComPort::Cancel(const OVERLAPPED* overlapped) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   if (closing_) return FailWith(ERROR_INVALID_HANDLE);
   bool found = false;
   for (Queue* queue : {&reads_, &writes_}) {
@@ -118,7 +118,7 @@ BOOL ComPort::Cancel(const OVERLAPPED* overlapped) {
 }
 
 BOOL ComPort::Purge(DWORD flags) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   if (closing_) return FailWith(ERROR_INVALID_HANDLE);
   if (flags & PURGE_RXABORT) {
     while (!reads_.empty()) CompleteLocked(&reads_, reads_.begin(), ERROR_OPERATION_ABORTED);
