@@ -7,6 +7,7 @@
 #include "protocol/RegisterMap.h"
 #include "serial/AsyncRxThread.h"
 #include "serial/Link.h"
+#include "serial/OpenPort.h"
 #include "serial/ReportMessage.h"
 #include "window/MainWindow.h"
 
@@ -37,12 +38,18 @@ ports::PortEntry PortEntryOf(int port, const std::string& linkDevice) {
   return ports::EntryForDevice(linkDevice);
 }
 
+// A register read waits for its reply, or a port is being opened: the
+// window handles its events meanwhile, and must neither start another read
+// nor close or open the link.
+bool LinkBusy() { return ReadWaiting() || PortOpenInProgress(); }
+
 }  // namespace
 
 void TForm1::Timer1Timer(TObject*) {
-  // One waiting read at a time: a tick that falls due inside a wait is
-  // dropped; the next one comes soon enough. A closing window ticks no more.
-  if (ReadWaiting() || WindowClosing()) return;
+  // One waiting read at a time, and nothing while a port opens: a tick that
+  // falls due inside a wait is dropped; the next one comes soon enough. A
+  // closing window ticks no more.
+  if (LinkBusy() || WindowClosing()) return;
   if (LinkDeviceGone()) LoseLink();
   if (RetryingLostPort)
     RetryLostPort();
@@ -93,8 +100,9 @@ void TForm1::PortChoice(int n) {
   // A choice made or deferred before the close is dropped: the window closes
   // on the link it has.
   if (WindowClosing()) return;
-  // Closing the link under a waiting read would pull its port away.
-  if (ReadWaiting()) {
+  // Closing the link under a waiting read would pull its port away, and an
+  // open under way finishes first.
+  if (LinkBusy()) {
     DeferredPortChoice = n;
     return;
   }

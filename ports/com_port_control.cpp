@@ -9,6 +9,8 @@ namespace ports {
 namespace {
 
 const unsigned char kComPortOption = 44;
+const unsigned char kCompressOption = 85;
+const unsigned char kCompress2Option = 86;
 
 // Commands of the option; the server answers each with its code plus 100.
 const unsigned char kSetBaudRate = 1;
@@ -39,13 +41,13 @@ const telnet_telopt_t kOptions[] = {
 
 }  // namespace
 
-ComPortControl::ComPortControl() {
+ComPortControl::ComPortControl() : gate_(kComPortOption) {
   telnet_ = telnet_init(kOptions, &ComPortControl::OnEvent, 0, this);
   // libtelnet answers a refusal of an option it asked for without telling
   // anyone; a second parser in proxy mode, which only reports, sees it.
   observer_ = telnet_init(nullptr, &ComPortControl::OnObserved, TELNET_FLAG_PROXY, this);
   if (telnet_ == nullptr || observer_ == nullptr) {
-    broken_ = true;
+    Break(Fault::kProtocol);
     return;
   }
   telnet_negotiate(telnet_, TELNET_WILL, kComPortOption);
@@ -60,20 +62,51 @@ ComPortControl::~ComPortControl() {
   if (observer_ != nullptr) telnet_free(observer_);
 }
 
-// The two parsers take the bytes one at a time, in turn, so that what the
-// observer sees and what the parser does keep the server's order: a server
-// that accepts Com Port Control and then refuses it within one read has
-// refused it, however the bytes happened to be split.
+// The gate stops the stream before a subnegotiation of another option
+// reaches either parser: libtelnet would start inflating on COMPRESS2 even
+// in the observer, whatever its option table says. The two parsers take the
+// bytes one at a time, in turn, so that what the observer sees and what the
+// parser does keep the server's order: a server that accepts Com Port
+// Control and then refuses it within one read has refused it, however the
+// bytes happened to be split.
 void ComPortControl::Receive(const BYTE* bytes, size_t count) {
-  for (size_t i = 0; i < count && !broken_; ++i) {
+  if (Broken()) return;
+  const size_t admitted = gate_.Admit(bytes, count);
+  for (size_t i = 0; i < admitted && !Broken(); ++i) {
     const char* byte = reinterpret_cast<const char*>(bytes + i);
     telnet_recv(observer_, byte, 1);
     telnet_recv(telnet_, byte, 1);
   }
+  if (gate_.Closed()) Break(Fault::kUnagreedOption);
 }
 
 void ComPortControl::SendData(const BYTE* data, size_t count) {
-  if (!broken_) telnet_send(telnet_, reinterpret_cast<const char*>(data), count);
+  if (!Broken()) telnet_send(telnet_, reinterpret_cast<const char*>(data), count);
+}
+
+void ComPortControl::Break(Fault fault) {
+  if (fault_ == Fault::kNone) fault_ = fault;
+}
+
+std::string ComPortControl::FaultCause() const {
+  const std::string limit = std::to_string(kDataLimit / 1024) + " KiB";
+  switch (fault_) {
+    case Fault::kNone:
+      return std::string();
+    case Fault::kProtocol:
+      return "the server broke the Telnet protocol";
+    case Fault::kTooMuchData:
+      return "the server sent more than " + limit + " of data while the port waited for its answers";
+    case Fault::kTooMuchOutgoing:
+      return "more than " + limit + " waits to go to the server, which reads nothing";
+    case Fault::kUnagreedOption: {
+      const int option = gate_.RefusedOption();
+      const bool compression = option == kCompressOption || option == kCompress2Option;
+      return "the server began to use Telnet option " + std::to_string(option) +
+             (compression ? " (compression)" : "") + ", which was never agreed";
+    }
+  }
+  return std::string();
 }
 
 size_t ComPortControl::TakeData(BYTE* into, size_t length) {
@@ -112,7 +145,7 @@ void ComPortControl::SetLine(const FarLineSettings& line, bool send_flow, bool d
 
 void ComPortControl::SendCommand(unsigned char command, const unsigned char* value,
                                  size_t size) {
-  if (broken_) return;
+  if (Broken()) return;
   unsigned char buffer[5] = {command};
   std::memcpy(buffer + 1, value, size);
   telnet_subnegotiation(telnet_, kComPortOption, reinterpret_cast<const char*>(buffer),
@@ -121,11 +154,22 @@ void ComPortControl::SendCommand(unsigned char command, const unsigned char* val
 
 void ComPortControl::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
   ComPortControl* control = static_cast<ComPortControl*>(self);
+  // libtelnet goes on with the rest of a chunk after a fault; none of it
+  // counts any more.
+  if (control->Broken()) return;
   switch (event->type) {
     case TELNET_EV_DATA:
+      if (control->data_.size() + event->data.size > kDataLimit) {
+        control->Break(Fault::kTooMuchData);
+        break;
+      }
       control->data_.append(event->data.buffer, event->data.size);
       break;
     case TELNET_EV_SEND:
+      if (control->outgoing_.size() + event->data.size > kOutgoingLimit) {
+        control->Break(Fault::kTooMuchOutgoing);
+        break;
+      }
       control->outgoing_.append(event->data.buffer, event->data.size);
       break;
     case TELNET_EV_DO:
@@ -138,7 +182,7 @@ void ComPortControl::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
       }
       break;
     case TELNET_EV_ERROR:
-      control->broken_ = true;
+      control->Break(Fault::kProtocol);
       break;
     default:
       // Notifications of line and modem state, flow-control hints and

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/win32_types/win32_types.h"
+#include "ports/subnegotiation_gate.h"
 
 struct telnet_t;
 union telnet_event_t;
@@ -28,6 +29,19 @@ struct FarLineSettings {
 class ComPortControl {
  public:
   enum class Offer { kAwaited, kAccepted, kRefused };
+  // What broke the stream for good.
+  enum class Fault { kNone, kProtocol, kTooMuchData, kTooMuchOutgoing, kUnagreedOption };
+
+  // The most of the serial port's data that may wait to be taken: what
+  // comes while the port waits for the server (negotiation, line settings)
+  // is held here, and a server that sends more than this meanwhile is not
+  // waited for any longer.
+  static constexpr size_t kDataLimit = 64 * 1024;
+  // The most that may wait to go to the server. The program's own data is
+  // held back far below this (the device takes a write only while little
+  // waits); what passes it are answers to a server that keeps asking and
+  // does not read them.
+  static constexpr size_t kOutgoingLimit = 64 * 1024;
 
   // Asks the server for Com Port Control, binary transmission both ways and
   // no go-ahead; every other option the server offers or asks for is
@@ -50,8 +64,14 @@ class ComPortControl {
   void Sent(size_t count) { outgoing_.erase(0, count); }
 
   Offer ComPortOffer() const { return com_port_; }
-  // Whether the Telnet stream broke in a way that cannot be repaired.
-  bool Broken() const { return broken_; }
+  // Whether the Telnet stream broke in a way that cannot be repaired: the
+  // server broke the protocol, began a subnegotiation of an option that was
+  // never agreed (compression, whose data is never inflated here), or one
+  // of the limits above was passed. Nothing is received or sent after it.
+  bool Broken() const { return fault_ != Fault::kNone; }
+  Fault BrokenBy() const { return fault_; }
+  // The fault in a few plain words, for the message of a failed open.
+  std::string FaultCause() const;
 
   // Asks for the far port's line settings, forgetting earlier answers.
   void AskForSettings();
@@ -67,13 +87,15 @@ class ComPortControl {
   static void OnObserved(telnet_t* telnet, telnet_event_t* event, void* self);
   void OnComPortAnswer(const unsigned char* bytes, size_t count);
   void SendCommand(unsigned char command, const unsigned char* value, size_t size);
+  void Break(Fault fault);
 
   telnet_t* telnet_ = nullptr;
   telnet_t* observer_ = nullptr;
   std::string data_;
   std::string outgoing_;
   Offer com_port_ = Offer::kAwaited;
-  bool broken_ = false;
+  Fault fault_ = Fault::kNone;
+  SubnegotiationGate gate_;
   FarLineSettings answered_;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -19,6 +20,8 @@ const std::chrono::milliseconds kOpenLimit(kNetworkOpenLimitMs);
 // The most the device holds back for the server before a write waits: a
 // stalled server then stalls the writer, as a full UART buffer would.
 const size_t kOutgoingLimit = 4096;
+static_assert(2 * kOutgoingLimit < ComPortControl::kOutgoingLimit,
+              "the program's own data, 0xFF doubled, stays below the control's limit");
 
 // How much of a server's parting words a message shows.
 const size_t kMaxServerWords = 80;
@@ -71,10 +74,15 @@ class NetworkDevice : public PortDevice {
       if (status != ERROR_SUCCESS) return status;
     }
     *got = static_cast<DWORD>(control_->TakeData(buffer, length));
-    // Answers to the server's negotiation go out at once.
-    return Flush();
+    // Answers to the server's negotiation go out at once. Bytes taken are
+    // delivered even when that finds the connection gone: the next read
+    // reports it.
+    DWORD flushed = Flush();
+    return *got > 0 ? ERROR_SUCCESS : flushed;
   }
 
+  // Takes only what fits below kOutgoingLimit, so that the program's own
+  // data never fills the control's queue.
   DWORD Write(const BYTE* data, DWORD length, DWORD* put) override {
     *put = 0;
     if (!control_) return SendFrom(data, length, put);
@@ -82,13 +90,17 @@ class NetworkDevice : public PortDevice {
     if (status != ERROR_SUCCESS || control_->Outgoing().size() >= kOutgoingLimit) {
       return status;
     }
-    control_->SendData(data, length);
-    *put = length;
+    const DWORD room = static_cast<DWORD>(kOutgoingLimit - control_->Outgoing().size());
+    const DWORD taken = std::min(length, room);
+    control_->SendData(data, taken);
+    if (control_->Broken()) return Broke();
+    *put = taken;
     return Flush();
   }
 
   DWORD Flush() override {
     if (!control_) return gone_ ? kGoneError : ERROR_SUCCESS;
+    if (control_->Broken()) return Broke();
     while (!control_->Outgoing().empty()) {
       DWORD sent = 0;
       DWORD status = SendFrom(reinterpret_cast<const BYTE*>(control_->Outgoing().data()),
@@ -152,6 +164,8 @@ class NetworkDevice : public PortDevice {
       *cause = "no answer to serial port control (RFC 2217) in time";
     } else if (status == ERROR_NOT_SUPPORTED) {
       *cause = "the server refuses serial port control (RFC 2217)";
+    } else if (status == kGoneError && control_->Broken()) {
+      *cause = control_->FaultCause();
     } else if (status == kGoneError) {
       *cause = "the server closed the connection" + ServerWords();
     } else if (status != ERROR_SUCCESS) {
@@ -161,8 +175,10 @@ class NetworkDevice : public PortDevice {
   }
 
  private:
+  // What reached us is read even after the connection was found gone (a
+  // send failed, the server hung up): the server's last words come before
+  // the end.
   DWORD ReceiveInto(BYTE* buffer, DWORD length, DWORD* got) {
-    if (gone_) return kGoneError;
     for (;;) {
       ssize_t count = recv(fd_, buffer, length, MSG_DONTWAIT);
       if (count > 0) {
@@ -170,7 +186,9 @@ class NetworkDevice : public PortDevice {
         return ERROR_SUCCESS;
       }
       if (count < 0 && errno == EINTR) continue;
-      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ERROR_SUCCESS;
+      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        return gone_ ? kGoneError : ERROR_SUCCESS;
+      }
       // The server closed the connection, reset it, or it timed out.
       gone_ = true;
       return kGoneError;
@@ -200,11 +218,22 @@ class NetworkDevice : public PortDevice {
     DWORD status = ReceiveInto(chunk, sizeof chunk, &got);
     if (status != ERROR_SUCCESS) return status;
     control_->Receive(chunk, got);
-    if (control_->Broken()) {
-      gone_ = true;
-      return kGoneError;
-    }
+    if (control_->Broken()) return Broke();
     return ERROR_SUCCESS;
+  }
+
+  // A broken Telnet stream ends the connection for good.
+  DWORD Broke() {
+    gone_ = true;
+    return kGoneError;
+  }
+
+  // Reads what is left once the connection has gone, into the control,
+  // where the server's parting words are found. Bounded by the control's
+  // data limit, and by the end of the connection.
+  void TakeLastWords() {
+    while (!control_->Broken() && Pull() == ERROR_SUCCESS) {
+    }
   }
 
   // What a server says before it hangs up ("Port already in use"), as
@@ -229,24 +258,34 @@ class NetworkDevice : public PortDevice {
   }
 
   // Carries the conversation with the server on until done() holds, the
-  // server refuses Com Port Control, or the deadline passes. Data for the
-  // serial port that arrives meanwhile waits for the next read.
+  // server refuses Com Port Control, or the deadline passes. The deadline is
+  // looked at on every pass: a server that never stops sending never lets
+  // the wait for the socket time out. Data for the serial port that arrives
+  // meanwhile waits for the next read.
   DWORD AwaitUntil(Clock::time_point deadline, const std::function<bool()>& done) {
     for (;;) {
       DWORD status = Flush();
-      if (status != ERROR_SUCCESS) return status;
+      if (status != ERROR_SUCCESS) return Ended(status);
       if (done()) return ERROR_SUCCESS;
       if (control_->ComPortOffer() == ComPortControl::Offer::kRefused) {
         return ERROR_NOT_SUPPORTED;
       }
+      if (Clock::now() >= deadline) return ERROR_SEM_TIMEOUT;
       int ready = WaitForSocket(fd_, POLLIN | OwnEvents(), deadline);
       if (ready == 0) return ERROR_SEM_TIMEOUT;
       if (ready < 0) return ErrorFromErrno(errno);
       if (ready & (POLLIN | POLLHUP | POLLERR)) {
         status = Pull();
-        if (status != ERROR_SUCCESS) return status;
+        if (status != ERROR_SUCCESS) return Ended(status);
       }
     }
+  }
+
+  // A wait that found the connection gone, perhaps by a send that failed
+  // before all the server sent was read, reads the rest first.
+  DWORD Ended(DWORD status) {
+    if (status == kGoneError) TakeLastWords();
+    return status;
   }
 
   const int fd_;

@@ -31,14 +31,17 @@ class PortDevice {
   virtual DWORD Write(const BYTE* data, DWORD length, DWORD* put) = 0;
   // Sends on what the device holds back of its own; nothing for a terminal.
   virtual DWORD Flush() { return ERROR_SUCCESS; }
-  // Drops what has arrived and not been read. A failure is left for the next
-  // read to find.
+  // Drops what has arrived and not been read, up to kDiscardLimit bytes: a
+  // far end that sends without a pause must not hold the caller. A failure
+  // is left for the next read to find.
   virtual void DiscardInput() {
     BYTE dropped[1024];
     DWORD got = 0;
-    while (Read(dropped, sizeof dropped, &got) == ERROR_SUCCESS && got > 0) {
+    for (DWORD dropped_in_all = 0; dropped_in_all < kDiscardLimit; dropped_in_all += got) {
+      if (Read(dropped, sizeof dropped, &got) != ERROR_SUCCESS || got == 0) return;
     }
   }
+  static constexpr DWORD kDiscardLimit = 64 * 1024;
 
   virtual DWORD GetState(DCB* dcb) = 0;
   virtual DWORD SetState(const DCB& dcb) = 0;

@@ -5,7 +5,6 @@
 #include "serial/LinkForm.h"
 #include "serial/OpenPort.h"
 #include "serial/PortOpener.h"
-#include "serial/ReportMessage.h"
 
 HANDLE PortHandle = INVALID_HANDLE_VALUE;
 int BaudRate = 38400;
@@ -31,26 +30,26 @@ int StartLink(HANDLE port) {
 
 int OpenLink(int index) { return StartLink(OpenPort(index, BaudRate)); }
 
-// The port opens on a thread of its own; a try that has not ended within
-// QuietOpenWait is looked at again by the next call, which takes it if it
-// has ended meanwhile and waits for nothing.
+// The port opens and its line is set up on a thread of its own; a try that
+// has not ended within QuietOpenWait is looked at again by the next call,
+// which takes it if it has ended meanwhile and waits for nothing.
 int ReopenLinkQuietly(int index) {
   const bool fresh = !QuietOpener.UnderWay();
-  QuietOpener.Start(index);
-  HANDLE port = INVALID_HANDLE_VALUE;
+  QuietOpener.Start(index, BaudRate);
+  PortSetup setup;
   const std::chrono::milliseconds wait = fresh ? QuietOpenWait : std::chrono::milliseconds(0);
-  if (!QuietOpener.Take(&port, wait) || port == INVALID_HANDLE_VALUE) return 0;
-  HoldMessages(true);
-  port = ConfigurePort(port, BaudRate);
-  HoldMessages(false);
-  return StartLink(port);
+  if (!QuietOpener.Take(&setup, wait)) return 0;
+  return StartLink(setup.port);
 }
 
 bool ReopenUnderWay() { return QuietOpener.UnderWay(); }
 
 void StopReopening() { QuietOpener.Abandon(); }
 
-bool LinkDeviceGone() { return Form1->RxThread != nullptr && Form1->RxThread->DeviceGone(); }
+bool LinkDeviceGone() {
+  if (Form1->RxThread != nullptr && Form1->RxThread->DeviceGone()) return true;
+  return Form1->Tx != nullptr && Form1->Tx->Stalled();
+}
 
 namespace {
 

@@ -5,14 +5,7 @@
 
 #include "serial/LinkForm.h"
 
-namespace {
-bool Held = false;
-}
-
-void HoldMessages(bool held) { Held = held; }
-
 void ReportMessage(const char* format, ...) {
-  if (Held) return;
   char message[512];
   va_list args;
   va_start(args, format);

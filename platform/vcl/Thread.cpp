@@ -99,3 +99,7 @@ void TThread::Synchronize(const std::function<void()>& method) {
   MainThreadQueue::Instance().RunAndWait(method);
 }
 
+void TThread::Queue(TThread*, const std::function<void()>& method) {
+  MainThreadQueue::Instance().Post(method);
+}
+

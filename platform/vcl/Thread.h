@@ -29,6 +29,11 @@ class TThread : public TObject {
   // Kept for the class library's shape; this program never sets it.
   bool FreeOnTerminate = false;
 
+  // Has the main thread run `method` at its next serving, as Synchronize
+  // does, without waiting for it. Any thread may call it, a thread of
+  // another kind too; `AThread` is kept for the class library's shape.
+  static void Queue(TThread* AThread, const std::function<void()>& method);
+
   // Reads as a bool in `Execute`: `while (!Terminated)`.
   class TerminatedFlag {
    public:

@@ -38,7 +38,7 @@ void ComPort::OnHandleClosed() { Close(); }
 // device before the device goes.
 void ComPort::Close() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    CallerLock lock(this);
     if (closing_) return;
     closing_ = true;
     AbortAllLocked(ERROR_OPERATION_ABORTED);
@@ -47,6 +47,16 @@ void ComPort::Close() {
   if (worker_.joinable()) worker_.join();
   close(wake_fd_);
   device_.reset();
+}
+
+// The worker waits for callers_waiting_ to fall to 0 and may already wait
+// when this caller gets the lock: it is told at once, and takes the lock as
+// soon as this caller lets go of it, by unlocking or by waiting for a
+// request (Result).
+ComPort::CallerLock::CallerLock(ComPort* port) : port_(port) {
+  ++port_->callers_waiting_;
+  lock_ = std::unique_lock<std::mutex>(port_->mutex_);
+  if (--port_->callers_waiting_ == 0) port_->callers_done_.notify_all();
 }
 
 void ComPort::Wake() {

@@ -1,6 +1,7 @@
 // A COM port: an open device, its settings and its outstanding I/O.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -21,7 +22,9 @@ namespace win32 {
 //
 // One mutex guards the settings, the queues, the device
 // and the callers' buffers and OVERLAPPED records while their requests are
-// outstanding. The worker only polls without it.
+// outstanding. The worker only polls without it. Callers go before the
+// worker: a far end that floods the port keeps the worker taking the lock
+// again and again, and a caller (the window) must not wait for that.
 class ComPort : public KernelObject {
  public:
   // Starts the worker of a port on an opened device. Returns ERROR_SUCCESS
@@ -56,6 +59,18 @@ class ComPort : public KernelObject {
  private:
   using Queue = std::deque<std::unique_ptr<IoRequest>>;
 
+  // The lock as a caller takes it: the worker lets every caller that waits
+  // for the lock have it before it takes the lock again.
+  class CallerLock {
+   public:
+    explicit CallerLock(ComPort* port);
+    std::unique_lock<std::mutex>& Held() { return lock_; }
+
+   private:
+    ComPort* const port_;
+    std::unique_lock<std::mutex> lock_;
+  };
+
   ComPort(std::unique_ptr<ports::PortDevice> device, int wake_fd);
 
   void Close();
@@ -81,6 +96,8 @@ class ComPort : public KernelObject {
   const int wake_fd_;
 
   std::mutex mutex_;
+  std::atomic<int> callers_waiting_{0};
+  std::condition_variable callers_done_;
   std::condition_variable request_completed_;
   bool closing_ = false;
   // Set for good once the far end has gone: every later read and write

@@ -5,14 +5,14 @@
 namespace win32 {
 
 BOOL ComPort::GetState(DCB* dcb) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   if (closing_) return FailWith(ERROR_INVALID_HANDLE);
   DWORD error = device_->GetState(dcb);
   return error == ERROR_SUCCESS ? TRUE : FailWith(error);
 }
 
 BOOL ComPort::SetState(const DCB& dcb) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   if (closing_) return FailWith(ERROR_INVALID_HANDLE);
   DWORD error = device_->SetState(dcb);
   return error == ERROR_SUCCESS ? TRUE : FailWith(error);
@@ -21,7 +21,7 @@ BOOL ComPort::SetState(const DCB& dcb) {
 // Time-outs belong to communication devices; a plain file has none, as on
 // Windows.
 BOOL ComPort::GetTimeouts(COMMTIMEOUTS* timeouts) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   if (closing_) return FailWith(ERROR_INVALID_HANDLE);
   if (!device_->HasTimeouts()) return FailWith(ERROR_NOT_SUPPORTED);
   *timeouts = timeouts_;
@@ -30,7 +30,7 @@ BOOL ComPort::GetTimeouts(COMMTIMEOUTS* timeouts) {
 
 // Outstanding requests keep the time-outs they started with.
 BOOL ComPort::SetTimeouts(const COMMTIMEOUTS& timeouts) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   if (closing_) return FailWith(ERROR_INVALID_HANDLE);
   if (!device_->HasTimeouts()) return FailWith(ERROR_NOT_SUPPORTED);
   timeouts_ = timeouts;

@@ -30,7 +30,7 @@ bool ReadIsDue(const IoRequest& request, Clock::time_point now) {
 
 BOOL ComPort::StartRead(void* buffer, DWORD length, DWORD* transferred,
                         OVERLAPPED* overlapped, std::shared_ptr<EventObject> event) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   auto request = std::make_unique<IoRequest>();
   request->overlapped = overlapped;
   request->event = std::move(event);
@@ -42,7 +42,7 @@ BOOL ComPort::StartRead(void* buffer, DWORD length, DWORD* transferred,
 
 BOOL ComPort::StartWrite(const void* data, DWORD length, DWORD* transferred,
                          OVERLAPPED* overlapped, std::shared_ptr<EventObject> event) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   auto request = std::make_unique<IoRequest>();
   request->overlapped = overlapped;
   request->event = std::move(event);
@@ -58,13 +58,16 @@ BOOL ComPort::StartWrite(const void* data, DWORD length, DWORD* transferred,
 // completes here and now; anything else is left to the worker.
 BOOL ComPort::StartLocked(Queue* queue, std::unique_ptr<IoRequest> request,
                           DWORD* transferred) {
-  // A port being closed, or whose device has gone, starts nothing.
+  // A port being closed starts nothing, and one whose device has gone no
+  // write. A read still takes what came before the far end went, and fails
+  // only once nothing is left (FillReadLocked).
   if (closing_) return FailWith(ERROR_INVALID_HANDLE);
-  if (gone_error_ != ERROR_SUCCESS) return FailWith(gone_error_);
+  if (gone_error_ != ERROR_SUCCESS && queue == &writes_) return FailWith(gone_error_);
   OVERLAPPED* overlapped = request->overlapped;
+  std::shared_ptr<EventObject> event = request->event;
   // Starting a request resets its event, so that a wait on it sees this
   // request's completion and no earlier signal.
-  if (request->event) request->event->Reset();
+  if (event) event->Reset();
   overlapped->Internal = kStatusPending;
   overlapped->InternalHigh = 0;
   queue->push_back(std::move(request));
@@ -77,15 +80,18 @@ BOOL ComPort::StartLocked(Queue* queue, std::unique_ptr<IoRequest> request,
   }
   if (transferred != nullptr) *transferred = static_cast<DWORD>(overlapped->InternalHigh);
   if (overlapped->Internal == ERROR_SUCCESS) return TRUE;
+  // A request that fails at once signals nothing, as on Windows: a caller
+  // that rests on its event after the failure must really rest.
+  if (event) event->Reset();
   return FailWith(static_cast<DWORD>(overlapped->Internal));
 }
 
 BOOL ComPort::Result(OVERLAPPED* overlapped, DWORD* transferred, bool wait) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   if (overlapped->Internal == kStatusPending) {
     if (!wait) return FailWith(ERROR_IO_INCOMPLETE);
     request_completed_.wait(
-        lock, [overlapped] { return overlapped->Internal != kStatusPending; });
+        lock.Held(), [overlapped] { return overlapped->Internal != kStatusPending; });
   }
   if (transferred != nullptr) *transferred = static_cast<DWORD>(overlapped->InternalHigh);
   if (overlapped->Internal == ERROR_SUCCESS) return TRUE;
@@ -93,7 +99,7 @@ BOOL ComPort::Result(OVERLAPPED* overlapped, DWORD* transferred, bool wait) {
 }
 
 BOOL ComPort::Cancel(const OVERLAPPED* overlapped) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   if (closing_) return FailWith(ERROR_INVALID_HANDLE);
   bool found = false;
   for (Queue* queue : {&reads_, &writes_}) {
@@ -112,7 +118,7 @@ BOOL ComPort::Cancel(const OVERLAPPED* overlapped) {
 }
 
 BOOL ComPort::Purge(DWORD flags) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  CallerLock lock(this);
   if (closing_) return FailWith(ERROR_INVALID_HANDLE);
   if (flags & PURGE_RXABORT) {
     while (!reads_.empty()) CompleteLocked(&reads_, reads_.begin(), ERROR_OPERATION_ABORTED);
@@ -156,20 +162,28 @@ void ComPort::ServeWritesLocked(Clock::time_point now) {
   }
 }
 
-// Takes what has arrived into the read's buffer.
+// Takes what has arrived into the read's buffer. What reached the device
+// before its far end went (a server's parting words, a console's last
+// reply) is still read: a read that found some of it completes with it, and
+// the next one fails.
 DWORD ComPort::FillReadLocked(IoRequest* request, Clock::time_point now) {
-  if (gone_error_ != ERROR_SUCCESS) return gone_error_;
   while (request->done < request->length) {
     DWORD got = 0;
     DWORD status = device_->Read(request->read_into + request->done,
                                  request->length - request->done, &got);
     if (status == ERROR_HANDLE_EOF) return ERROR_SUCCESS;  // end of a plain file
-    if (status != ERROR_SUCCESS) return FailLocked(status);
+    if (status != ERROR_SUCCESS) {
+      if (status != ports::kGoneError || request->done == 0) return FailLocked(status);
+      FailLocked(status);
+      return ERROR_SUCCESS;
+    }
     if (got == 0) break;
     request->done += got;
     request->last_byte_at = now;
   }
-  return request->done == request->length ? ERROR_SUCCESS : kStillPending;
+  if (request->done == request->length) return ERROR_SUCCESS;
+  if (gone_error_ != ERROR_SUCCESS) return request->done > 0 ? ERROR_SUCCESS : gone_error_;
+  return kStillPending;
 }
 
 // Gives the device as much of the write as it takes now.

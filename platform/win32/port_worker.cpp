@@ -27,6 +27,7 @@ void ComPort::WorkerLoop() {
     lock.unlock();
     hung_up = WaitForDevice(events, deadline);
     lock.lock();
+    callers_done_.wait(lock, [this] { return callers_waiting_.load() == 0; });
   }
 }
 

@@ -31,6 +31,7 @@ TEST_F(ProgramUnderFaultDrill, IdlesWhileTheConsoleIsGoneAndReadsItAgainAfter) {
   SetPortPath(3, PortPath(1));
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_TRUE(WaitForCommand(console, Poll, 2, 20s));
+  const Commands atStart = console.CommandsSoFar();
 
   ASSERT_TRUE(console.Vanish());
   std::this_thread::sleep_for(1s);
@@ -40,10 +41,28 @@ TEST_F(ProgramUnderFaultDrill, IdlesWhileTheConsoleIsGoneAndReadsItAgainAfter) {
   ASSERT_TRUE(console.Return());
   const size_t from = console.CommandsSoFar().size();
   ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 2, place::PortMenu));
-  ASSERT_TRUE(
-      WaitFor([&] { return CommandsAfter(console, from).size() >= SettingReads.size(); }, 10s))
-      << "the returned console was not read back";
-  EXPECT_EQ(CommandsAfter(console, from), SettingReads);
+  // Besides the reads, a refresh sends the command of "Output Tallies" or
+  // "AutoCue" when the value read differs from the group's choice: only when
+  // that group's read at start-up got no reply in time (a loaded machine)
+  // and left the group without a choice.
+  Commands reads;
+  Commands others;
+  auto sort = [&] {
+    reads.clear();
+    others.clear();
+    for (const std::string& command : CommandsAfter(console, from))
+      (command.rfind("RM ", 0) == 0 ? reads : others).push_back(command);
+    return reads.size() >= SettingReads.size();
+  };
+  ASSERT_TRUE(WaitFor(sort, 10s)) << "the returned console was not read back";
+  EXPECT_EQ(reads, SettingReads);
+  for (const std::string& command : others) {
+    const std::string group = command.substr(0, 3);
+    EXPECT_TRUE(group == "TC " || group == "AQ ") << command;
+    for (const std::string& sent : atStart) {
+      EXPECT_NE(sent.substr(0, 3), group) << command << " though the start-up sent " << sent;
+    }
+  }
 
   ASSERT_TRUE(user_->RequestClose());
   std::optional<ExitStatus> status = WaitForExit(10s);
@@ -68,7 +87,11 @@ TEST_F(ProgramUnderFaultDrill, FloodOfNoiseLeavesItResponsiveAndIdle) {
   user_->Click(place::RadioItem(place::Channel1, 1));
   EXPECT_TRUE(WaitForCommand(console, "MC 1-!", 1, 10s));
   EXPECT_TRUE(WaitFor(
-      [&] { return BytesReadBesideTheMainThread(program_.Pid()) - before >= Megabyte; }, 60s))
+      [&] {
+        return BytesReadBesideTheMainThread(program_.Pid()) - before >=
+               Megabyte - MainThreadShareOfAFlood;
+      },
+      60s))
       << "the program stopped taking the flood";
 
   console.SetMisbehaviour(sim::Misbehaviour{});

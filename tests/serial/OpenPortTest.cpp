@@ -51,7 +51,8 @@ TEST_F(OpenPortTest, ConfiguresTheLineForTheConsole) {
   EXPECT_EQ(timeouts.ReadIntervalTimeout, 5u);
   EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 0u);
   EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
-  EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 0u);
+  // A write has 2 s in all, however long it is.
+  EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 2000u);
   EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 0u);
   CloseHandle(port);
 }

@@ -1,8 +1,11 @@
 #include "tests/e2e/support/ScreenUser.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "tests/e2e/support/ChildProcess.h"
@@ -177,7 +180,24 @@ std::string ScreenUser::Title() {
   return title;
 }
 
+// The keys reach the program in its own time, which is long under a
+// sanitizer: the clipboard first holds a mark of the test's own, and the
+// copy counts once the clipboard holds something else.
 std::string ScreenUser::CopyMemoText(ClientPoint memo) {
+  const std::string mark = "brennick-e2e-clipboard-mark";
+  char mark_file[] = "/tmp/brennick-e2e-mark-XXXXXX";
+  int fd = mkstemp(mark_file);
+  if (fd < 0 || write(fd, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size())) {
+    ADD_FAILURE() << "no file for the clipboard's mark";
+  }
+  if (fd >= 0) close(fd);
+  // xclip stays behind to hold the mark until the program takes the
+  // clipboard; its output goes nowhere, so that it does not hold ours.
+  RunTool({"/bin/sh", "-c",
+           std::string("/usr/bin/xclip -in -selection clipboard ") + mark_file +
+               " >/dev/null 2>&1"},
+          {{"DISPLAY", display_}}, 10s);
+  unlink(mark_file);
   Click(memo);
   return CopySelectAll();
 }
@@ -190,10 +210,15 @@ std::string ScreenUser::CopyTextIn(const std::string& window, ClientPoint place)
 std::string ScreenUser::CopySelectAll() {
   Key("ctrl+a");
   Key("ctrl+c");
-  ToolResult copied = RunTool({"/usr/bin/xclip", "-out", "-selection", "clipboard"},
-                              {{"DISPLAY", display_}}, 10s);
-  if (!copied.finished || copied.code != 0)
-    ADD_FAILURE() << "xclip failed (" << copied.code << "): " << copied.output;
+  ToolResult copied;
+  const bool landed = WaitFor(
+      [&] {
+        copied = RunTool({"/usr/bin/xclip", "-out", "-selection", "clipboard"},
+                         {{"DISPLAY", display_}}, 10s);
+        return copied.finished && copied.code == 0 && copied.output != mark;
+      },
+      20s);
+  if (!landed) ADD_FAILURE() << "xclip failed (" << copied.code << "): " << copied.output;
   return copied.output;
 }
 
