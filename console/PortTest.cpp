@@ -13,7 +13,7 @@ PortTestResult TestPort(const std::string& device) {
   // A reply later than this could not be told from the answer to the next
   // read on a link either; the register is the first one a connect reads.
   ProbeResult probe = ProbePort(device, ReadRegisterCommand(MicRegister), LateReplyLimit,
-                                [](const std::string& line) { return ReplyValue(line.c_str()) != NoReply; });
+                                [](const char* line, LineEnd end) { return ReplyValue(line, end) != NoReply; });
   if (!probe.failure.empty()) return {PortTestOutcome::Failed, probe.failure};
   if (probe.answered) return {PortTestOutcome::Answers, "answers"};
   return {PortTestOutcome::NoReply, "no reply"};

@@ -5,6 +5,7 @@
 
 #include "platform/win32/win32.h"
 #include "ports/open_failure.h"
+#include "protocol/LineFramer.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ const DWORD NoInterval = 0xFFFFFFFFu;  // MAXDWORD
 const DWORD LongestWaitMs = 100;
 // A write that takes longer than this has stuck.
 const DWORD WriteLimitMs = 2000;
-// A line longer than the line ring's slots is cut there, as the link cuts it.
-const size_t LongestLine = 1023;
 
 // The settings the link gives its port (see ConfigurePort): 38400 baud, 8
 // data bits, no parity, one stop bit, DTR and RTS off; flow control as the
@@ -94,21 +93,6 @@ class ProbedPort {
   HANDLE writeEvent_;
 };
 
-// Takes the first whole line out of `received`: up to a carriage return,
-// line feeds dropped, cut at LongestLine. False while no line is whole.
-bool TakeLine(std::string* received, std::string* line) {
-  size_t end = received->find('\r');
-  if (end == std::string::npos) {
-    // Bytes that never end a line must not grow without bound.
-    if (received->size() > LongestLine) received->erase(0, received->size() - LongestLine);
-    return false;
-  }
-  line->assign(*received, 0, std::min(end, LongestLine));
-  line->erase(std::remove(line->begin(), line->end(), '\n'), line->end());
-  received->erase(0, end + 1);
-  return true;
-}
-
 }  // namespace
 
 ProbeResult ProbePort(const std::string& device, const std::string& command,
@@ -133,20 +117,23 @@ ProbeResult ProbePort(const std::string& device, const std::string& command,
     return result;
   }
   const Clock::time_point deadline = Clock::now() + limit;
+  // Lines are framed as the link frames them: a piece cut from noise is
+  // never taken for an answer.
+  LineFramer framer;
   std::string received;
-  std::string line;
   for (Clock::time_point now = Clock::now(); now < deadline; now = Clock::now()) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    received.clear();
     if (!port.Read(std::clamp<DWORD>(static_cast<DWORD>(left), 1, LongestWaitMs), &received)) {
       result.failure = device + ": the port failed; the device may have gone";
       return result;
     }
-    while (TakeLine(&received, &line)) {
-      if (!isAnswer(line)) continue;
+    framer.FrameRead(received.data(), received.size(), [&](const char* line, int, LineEnd end) {
+      if (result.answered || !isAnswer(line, end)) return;
       result.answered = true;
       result.reply = line;
-      return result;
-    }
+    });
+    if (result.answered) return result;
   }
   return result;
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "protocol/LineFramer.h"
+
 struct ProbeResult {
   // False when the port did not open or could not be set up; `failure` then
   // says why in one line that names the device.
@@ -19,8 +21,9 @@ struct ProbeResult {
 };
 
 // Opens `device` (a device path or a network port's name), sends `command`,
-// and waits up to `limit` from the send for a line for which `isAnswer` is
-// true; other lines are passed over. Closes the port before it returns.
+// and waits up to `limit` from the send for a line, framed as the link frames
+// it, for which `isAnswer` is true; other lines are passed over. Closes the
+// port before it returns.
 ProbeResult ProbePort(const std::string& device, const std::string& command,
                       std::chrono::milliseconds limit,
-                      const std::function<bool(const std::string& line)>& isAnswer);
+                      const std::function<bool(const char* line, LineEnd end)>& isAnswer);
