@@ -6,11 +6,7 @@
 #include <vector>
 
 #include "platform/vcl/Classes.h"
-
-// What a modal window ended with.
-const int mrNone = 0;
-const int mrOk = 1;
-const int mrCancel = 2;
+#include "platform/vcl/Controls.h"
 
 enum TMsgDlgButtons { mbOK, mbOKCancel };
 
