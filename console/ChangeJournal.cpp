@@ -3,25 +3,12 @@
 #include <chrono>
 
 #include "console/LinkSupervisor.h"
-#include "platform/win32/identity.h"
 #include "platform/win32/journal_file.h"
 #include "ports/port_map.h"
 #include "protocol/JournalEntry.h"
 #include "serial/ReportMessage.h"
 
 namespace {
-
-std::string UserName() {
-  char name[UNLEN + 1];
-  DWORD size = sizeof name;
-  return GetUserNameA(name, &size) ? name : "";
-}
-
-std::string ComputerName() {
-  char name[MAX_COMPUTERNAME_LENGTH + 1];
-  DWORD size = sizeof name;
-  return GetComputerNameA(name, &size) ? name : "";
-}
 
 bool FailureShown = false;
 
@@ -30,8 +17,8 @@ bool FailureShown = false;
 void JournalChange(const std::string& setting, const std::optional<std::string>& oldValue,
                    const std::optional<std::string>& newValue, const std::string& command) {
   // Who and where do not change while the window runs.
-  static const std::string user = UserName();
-  static const std::string host = ComputerName();
+  static const std::string user = win32::JournalUser();
+  static const std::string host = win32::JournalHost();
   JournalEntry entry;
   entry.time = JournalTimeOf(std::chrono::system_clock::now());
   entry.user = user;

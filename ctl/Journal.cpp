@@ -2,27 +2,10 @@
 
 #include "ctl/ExitCodes.h"
 #include "ctl/Session.h"
-#include "platform/win32/identity.h"
 #include "platform/win32/journal_file.h"
 #include "ports/port_map.h"
 #include "protocol/JournalEntry.h"
 #include "protocol/Printable.h"
-
-namespace {
-
-std::string UserName() {
-  char name[UNLEN + 1];
-  DWORD size = sizeof name;
-  return GetUserNameA(name, &size) ? name : "";
-}
-
-std::string ComputerName() {
-  char name[MAX_COMPUTERNAME_LENGTH + 1];
-  DWORD size = sizeof name;
-  return GetComputerNameA(name, &size) ? name : "";
-}
-
-}  // namespace
 
 void JournalChange(const Invocation& invocation, const std::string& setting,
                    const std::optional<std::string>& oldValue,
@@ -30,8 +13,8 @@ void JournalChange(const Invocation& invocation, const std::string& setting,
   static bool warned = false;
   JournalEntry entry;
   entry.time = JournalTimeOf(std::chrono::system_clock::now());
-  entry.user = UserName();
-  entry.host = ComputerName();
+  entry.user = win32::JournalUser();
+  entry.host = win32::JournalHost();
   entry.program = CtlProgram;
   entry.port = invocation.port;
   entry.device = ports::DevicePathForPort(invocation.port.c_str());

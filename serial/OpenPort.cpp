@@ -19,8 +19,8 @@ void ReportOpenFailure(DWORD code, const std::string& detail) {
   if (!detail.empty()) ReportMessage("%s", detail.c_str());
 }
 
-// The line for the console on a freshly created handle: null when it is set
-// up, otherwise the message of the step that failed.
+}  // namespace
+
 const char* ConfigureLine(HANDLE port, int baud) {
   DCB dcb;
   if (!GetCommState(port, &dcb)) return "GetCommState returned an Error";
@@ -46,6 +46,8 @@ const char* ConfigureLine(HANDLE port, int baud) {
   if (!SetCommTimeouts(port, &timeouts)) return "SetCommTimeouts error";
   return nullptr;
 }
+
+namespace {
 
 bool Opening = false;
 

@@ -32,6 +32,12 @@ struct PortSetup {
 // failed is closed again.
 PortSetup SetUpPort(int index, int baud);
 
+// The line for the console on a freshly created handle: the baud rate, 8N1,
+// DTR and RTS off, flow control as the driver has it, and the link's
+// time-outs. Null when it is set up, otherwise the message of the step that
+// failed.
+const char* ConfigureLine(HANDLE port, int baud);
+
 // Reports a setup in the memo as OpenPort does: the open's failure, or
 // "Port opened.." and then the failure of the setup, if any. The port, or -1.
 HANDLE ReportPortSetup(const PortSetup& setup);

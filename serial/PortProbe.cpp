@@ -6,6 +6,8 @@
 #include "platform/win32/win32.h"
 #include "ports/open_failure.h"
 #include "protocol/LineFramer.h"
+#include "serial/Link.h"
+#include "serial/OpenPort.h"
 
 namespace {
 
@@ -16,21 +18,6 @@ const DWORD NoInterval = 0xFFFFFFFFu;  // MAXDWORD
 const DWORD LongestWaitMs = 100;
 // A write that takes longer than this has stuck.
 const DWORD WriteLimitMs = 2000;
-
-// The settings the link gives its port (see ConfigurePort): 38400 baud, 8
-// data bits, no parity, one stop bit, DTR and RTS off; flow control as the
-// driver has it.
-bool SetUpLine(HANDLE port) {
-  DCB dcb;
-  if (!GetCommState(port, &dcb)) return false;
-  dcb.BaudRate = 38400;
-  dcb.ByteSize = 8;
-  dcb.Parity = NOPARITY;
-  dcb.StopBits = ONESTOPBIT;
-  dcb.fDtrControl = DTR_CONTROL_DISABLE;
-  dcb.fRtsControl = RTS_CONTROL_DISABLE;
-  return SetCommState(port, &dcb);
-}
 
 std::string OpenFailure(const std::string& device) {
   std::string detail = ports::LastOpenFailureDetail();
@@ -97,7 +84,7 @@ class ProbedPort {
 
 ProbeResult ProbePort(const std::string& device, const std::string& command,
                       std::chrono::milliseconds limit,
-                      const std::function<bool(const std::string& line)>& isAnswer) {
+                      const std::function<bool(const char* line, LineEnd end)>& isAnswer) {
   ProbeResult result;
   HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
@@ -106,7 +93,7 @@ ProbeResult ProbePort(const std::string& device, const std::string& command,
     return result;
   }
   ProbedPort port(handle);
-  if (!SetUpLine(handle)) {
+  if (ConfigureLine(handle, BaudRate) != nullptr) {
     result.failure = device + ": not a serial port (its line settings cannot be set)";
     return result;
   }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/win32/identity.h"
+
 namespace win32 {
 
 namespace {
@@ -215,6 +217,18 @@ bool AppendJournalLine(const JournalFile& file, const std::string& line, std::st
   }
   *error = "keeps being renamed away by another program";
   return false;
+}
+
+std::string JournalUser() {
+  char name[UNLEN + 1];
+  DWORD size = sizeof name;
+  return GetUserNameA(name, &size) ? name : "";
+}
+
+std::string JournalHost() {
+  char name[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = sizeof name;
+  return GetComputerNameA(name, &size) ? name : "";
 }
 
 }  // namespace win32

@@ -36,4 +36,9 @@ const size_t JournalRotateBytes = 10 * 1024 * 1024;
 bool AppendJournalLine(const JournalFile& file, const std::string& line, std::string* error,
                        size_t rotateBytes = JournalRotateBytes);
 
+// Who and where a line was written: the user's and the machine's names, as
+// GetUserNameA and GetComputerNameA give them; empty when unknown.
+std::string JournalUser();
+std::string JournalHost();
+
 }  // namespace win32

@@ -137,15 +137,6 @@ bool ScreenUser::WaitForWindowGone(const std::string& window) {
   return WaitFor([&] { return !IsShown(window); }, 20s);
 }
 
-std::string ScreenUser::CopyDialogText() {
-  Key("ctrl+c");
-  ToolResult copied = RunTool({"/usr/bin/xclip", "-out", "-selection", "clipboard"},
-                              {{"DISPLAY", display_}}, 10s);
-  if (!copied.finished || copied.code != 0)
-    ADD_FAILURE() << "xclip failed (" << copied.code << "): " << copied.output;
-  return copied.output;
-}
-
 bool ScreenUser::IsShown(const std::string& window) const {
   std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
                                    std::to_string(pid_)};
@@ -180,10 +171,24 @@ std::string ScreenUser::Title() {
   return title;
 }
 
+std::string ScreenUser::CopyMemoText(ClientPoint memo) {
+  Click(memo);
+  return CopySelectAll();
+}
+
+std::string ScreenUser::CopyTextIn(const std::string& window, ClientPoint place) {
+  ClickIn(window, place);
+  return CopySelectAll();
+}
+
+std::string ScreenUser::CopySelectAll() { return CopyWithKeys({"ctrl+a", "ctrl+c"}); }
+
+std::string ScreenUser::CopyDialogText() { return CopyWithKeys({"ctrl+c"}); }
+
 // The keys reach the program in its own time, which is long under a
 // sanitizer: the clipboard first holds a mark of the test's own, and the
 // copy counts once the clipboard holds something else.
-std::string ScreenUser::CopyMemoText(ClientPoint memo) {
+std::string ScreenUser::CopyWithKeys(const std::vector<std::string>& keys) {
   const std::string mark = "brennick-e2e-clipboard-mark";
   char mark_file[] = "/tmp/brennick-e2e-mark-XXXXXX";
   int fd = mkstemp(mark_file);
@@ -198,18 +203,7 @@ std::string ScreenUser::CopyMemoText(ClientPoint memo) {
                " >/dev/null 2>&1"},
           {{"DISPLAY", display_}}, 10s);
   unlink(mark_file);
-  Click(memo);
-  return CopySelectAll();
-}
-
-std::string ScreenUser::CopyTextIn(const std::string& window, ClientPoint place) {
-  ClickIn(window, place);
-  return CopySelectAll();
-}
-
-std::string ScreenUser::CopySelectAll() {
-  Key("ctrl+a");
-  Key("ctrl+c");
+  for (const std::string& key : keys) Key(key);
   ToolResult copied;
   const bool landed = WaitFor(
       [&] {

@@ -72,6 +72,8 @@ class ScreenUser {
   // Selects all of the text that has the keyboard and copies it; what the
   // clipboard then holds.
   std::string CopySelectAll();
+  // Presses `keys` and gives what the program then put in the clipboard.
+  std::string CopyWithKeys(const std::vector<std::string>& keys);
   std::string OpenMenuWindow() const;
   // Whether a window of the program's is on the screen.
   bool IsShown(const std::string& window) const;
