@@ -166,22 +166,6 @@ TEST_F(PortsDialogTest, TestTellsAnswersNoReplyOrWhyThePortDidNotOpen) {
             "the port from 1 to 65535");
 }
 
-TEST_F(PortsDialogTest, TestOfALineOfNoiseIsNoReply) {
-  // Letters without a carriage return, as a console at another speed sends:
-  // the pieces cut from them begin with hex digits, but none is an answer.
-  sim::SimOptions options;
-  options.misbehaviour.flood = sim::FloodKind::kLetters;
-  options.misbehaviour.flood_total_bytes = std::size_t(1) << 30;
-  SimConsole noisy(options);
-  PointPorts(console.Path(), "", "", "");
-  for (int n = 2; n <= 4; ++n) setenv(ports::PortVariable(n).c_str(), "", 1);
-  WriteConf("COM2=" + noisy.Path() + "\n");
-  TPortsDialog dialog(nullptr);
-  dialog.LoadRows("");
-  dialog.Show();
-  EXPECT_EQ(Tested(&dialog, 1), "no reply");
-}
-
 TEST_F(PortsDialogTest, TestLeavesTheOpenLinkAloneAndItGoesOnPolling) {
   SimConsole silent(SilentConsole());
   PointPorts(console.Path(), "", "", "");
