@@ -4,39 +4,60 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <deque>
+
+namespace {
+
+// Chooses `file` in the dialog by typing its whole path into the name box,
+// as the engineer may: the dialog takes a file of another folder picked in
+// its list only in its own time, as it changes to that folder.
+bool Chosen(QFileDialog* files, const std::string& file) {
+  auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+  if (name == nullptr) return false;
+  name->setText(QString::fromStdString(file));
+  return files->selectedFiles().value(0).toStdString() == file;
+}
+
+}  // namespace
 
 struct DialogAnswers::Impl {
   std::deque<DialogAnswer> answers;
   std::vector<SeenDialog> seen;
   QTimer timer;
   QPointer<QWidget> answered;
+  int looks = 0;
 
   void Look() {
     QWidget* modal = QApplication::activeModalWidget();
     auto* dialog = qobject_cast<QDialog*>(modal);
     if (dialog == nullptr || dialog == answered || answers.empty()) return;
-    answered = dialog;
     const DialogAnswer answer = answers.front();
-    answers.pop_front();
     SeenDialog seenDialog;
     seenDialog.title = dialog->windowTitle().toStdString();
     if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
       seenDialog.fileDialog = true;
       seenDialog.lines.push_back(files->directory().absolutePath().toStdString());
+      // A file that the dialog does not name as asked is tried again on the
+      // next look, for a second at most; then the dialog is accepted as it is.
+      if (!answer.file.empty() && !Chosen(files, answer.file) && ++looks < 50) return;
+      looks = 0;
+      answered = dialog;
+      answers.pop_front();
       seen.push_back(seenDialog);
       if (answer.file.empty()) {
         files->reject();
         return;
       }
-      files->selectFile(QString::fromStdString(answer.file));
       // Accepted as its own button accepts, through the dialog it is.
       static_cast<QDialog*>(files)->accept();
       return;
     }
+    answered = dialog;
+    answers.pop_front();
     // The window's parts in the order they were laid out.
     for (QObject* child : dialog->children()) {
       if (auto* label = qobject_cast<QLabel*>(child))
