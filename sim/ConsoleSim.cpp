@@ -186,6 +186,11 @@ std::size_t ConsoleSim::PendingOutput() const {
   return output_.size();
 }
 
+std::size_t ConsoleSim::FloodSent() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return flood_sent_;
+}
+
 bool ConsoleSim::Vanish() {
   return RunOnServingThread([this] { return VanishNow(); });
 }

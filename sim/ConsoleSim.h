@@ -93,6 +93,8 @@ class ConsoleSim {
   // Bytes given to the line that the far side has not taken yet. What waits
   // is held up to a few MiB; a sender of more keeps it topped up below that.
   std::size_t PendingOutput() const;
+  // How much of the flood has been given to the line so far.
+  std::size_t FloodSent() const;
 
   // Closes the master, so that the far side sees the line drop, and removes
   // the link. With `return_after_ms` set, the console comes back by itself.

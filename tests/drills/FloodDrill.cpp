@@ -2,13 +2,10 @@
 // hex digits, or NUL and high bytes. In the terminal view and in the settings
 // view the program must keep taking what comes, stay responsive to the
 // engineer, and show lines again once the console talks sense.
-#include <unistd.h>
-
 #include <string>
 
 #include "platform/vcl/UserInput.h"
 #include "tests/drills/DrillFixture.h"
-#include "tests/drills/ThreadReads.h"
 
 namespace {
 
@@ -26,22 +23,26 @@ class FloodDrill : public DrillTest {
     Sent();
   }
 
-  // Starts a flood of one megabyte; returns how much had been read before.
-  // Two megabytes a second: the flood lasts long enough for the engineer to
-  // act while it runs.
-  size_t StartFlood(sim::FloodKind kind) {
-    size_t before = BytesReadBesideTheMainThread(getpid());
+  // Starts a flood of one megabyte. Two megabytes a second: the flood lasts
+  // long enough for the engineer to act while it runs.
+  void StartFlood(sim::FloodKind kind) {
     sim::Misbehaviour flood;
     flood.flood = kind;
     flood.flood_total_bytes = Megabyte;
     flood.flood_bytes_per_second = 2 * Megabyte;
     console.Console().SetMisbehaviour(flood);
-    return before;
   }
-  // Waits until the whole flood has been read from the line.
-  bool FloodTaken(size_t before) {
-    return PumpUntil([&] { return BytesReadBesideTheMainThread(getpid()) - before >= Megabyte; },
-                     60s);
+  // Waits until the line has taken the whole flood: the console has given it
+  // all and none of it waits to go, which needs a program that goes on
+  // reading. Not a count of the program's reads: the purge before each
+  // register read drops what has arrived, and so some of the flood is never
+  // read at all.
+  bool FloodTaken() {
+    return PumpUntil(
+        [&] {
+          return console.Console().FloodSent() >= Megabyte && console.Console().PendingOutput() == 0;
+        },
+        60s);
   }
   // The console stops flooding and finishes the piece it left open.
   void ConsoleTalksSense() {
@@ -53,7 +54,7 @@ class FloodDrill : public DrillTest {
 TEST_F(FloodDrill, TerminalViewKeepsTakingTypedLinesAndShowsLinesAfter) {
   ClickControl(form->bTerminal);
   ASSERT_TRUE(form->Memo1->Visible);
-  size_t before = StartFlood(sim::FloodKind::kBytes);
+  StartFlood(sim::FloodKind::kBytes);
 
   // The engineer types while the flood runs; the line goes out.
   PumpFor(50ms);
@@ -62,14 +63,14 @@ TEST_F(FloodDrill, TerminalViewKeepsTakingTypedLinesAndShowsLinesAfter) {
   EXPECT_TRUE(console.WaitForCommands(1, 10s));
   EXPECT_EQ(console.NewCommands(), Commands{"SV!"});
 
-  ASSERT_TRUE(FloodTaken(before));
+  ASSERT_TRUE(FloodTaken());
   ConsoleTalksSense();
   console.Console().SendLine("DONE");
   EXPECT_TRUE(PumpUntil([&] { return !MemoLines().empty() && MemoLines().back() == "DONE"; }, 10s));
 }
 
 TEST_F(FloodDrill, SettingsViewKeepsSendingChoicesAndReadsRightAfter) {
-  size_t before = StartFlood(sim::FloodKind::kNoise);
+  StartFlood(sim::FloodKind::kNoise);
 
   // A choice made during the flood goes out, and polling goes on.
   PumpFor(50ms);
@@ -78,7 +79,7 @@ TEST_F(FloodDrill, SettingsViewKeepsSendingChoicesAndReadsRightAfter) {
   const size_t polls = Count(AllSent(), "RM 038C!");
   EXPECT_TRUE(PumpUntil([&] { return Count(AllSent(), "RM 038C!") >= polls + 2; }, 10s));
 
-  ASSERT_TRUE(FloodTaken(before));
+  ASSERT_TRUE(FloodTaken());
   ConsoleTalksSense();
   // What was left of the flood may be taken for one reading; the next ones
   // are the console's again.
