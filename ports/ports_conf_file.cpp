@@ -62,7 +62,7 @@ PortsConf WholeFileProblem(const std::string& why) {
 }  // namespace
 
 std::string PortsConfPath() {
-  // The base directory specification counts a relative path as unset.
+  // A relative path in the variable counts as unset, as the base directory rules say.
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config != nullptr && config[0] == '/') {
     return std::string(config) + "/" + kFolder + "/" + kFileName;

@@ -165,7 +165,7 @@ JournalFile FindJournalFile() {
   const std::string named = EnvironmentValue("BRENNICK_JOURNAL");
   if (!named.empty()) return {named, false};
   std::string state = EnvironmentValue("XDG_STATE_HOME");
-  // The base directory specification ignores a relative path.
+  // A relative path in the variable counts as unset, as the base directory rules say.
   if (state.empty() || state[0] != '/') state = EnvironmentValue("HOME") + "/.local/state";
   return {state + "/" + StateFolderName + "/" + JournalName, true};
 }
