@@ -144,11 +144,17 @@ TEST_F(CommandChannelTest, WhatThePurgeTakesIsStillShown) {
   console.Console().SetRegister(0x38C, 0x0123);
   // Unserved, the receive thread waits with FIRST for the main thread, and
   // reads no more: what follows stays in the port.
+  // Timer2 is held while the main thread is kept busy: a tick that fell due
+  // meanwhile would come at the read's first pump and the next one soon
+  // after, and the read would have as little as a few milliseconds for its
+  // reply.
+  form->Timer2->Enabled = false;
   console.Console().SendLine("FIRST");
   std::this_thread::sleep_for(100ms);
   console.Console().SendLine("SECOND");
   console.Console().SendBytes("PART");
   std::this_thread::sleep_for(50ms);
+  form->Timer2->Enabled = true;
   EXPECT_EQ(ReadRegister(0x38C), 0x0123);
   ASSERT_TRUE(PumpUntil([&] { return MemoLines().size() >= 4; }, 5s));
   EXPECT_EQ(MemoLines(), (std::vector<std::string>{"FIRST", "SECOND", "PART", "0123"}));
