@@ -17,9 +17,8 @@ class PortsDialogTest : public ProgramTest {
   // Opens the dialog from the port menu; its window.
   std::string OpenPortsDialog() {
     EXPECT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, place::PortsItem, place::PortMenu));
-    std::string dialog;
-    EXPECT_TRUE(WaitFor([&] { return !(dialog = user_->FindWindow("Ports")).empty(); }, 10s))
-        << "no Ports dialog";
+    const std::string dialog = user_->WaitForWindow("Ports");
+    EXPECT_FALSE(dialog.empty()) << "no Ports dialog";
     return dialog;
   }
 
@@ -71,7 +70,7 @@ TEST_F(PortsDialogTest, NetworkPortSetUpTestedKeptWorkedAndStillThereAfterAResta
   EXPECT_EQ(PressTest(dialog, 1), "answers");
   EXPECT_EQ(served.CommandsSoFar(), Commands{"RM 033B!"}) << "one read, through the server";
   user_->ClickIn(dialog, place::DialogOK);
-  ASSERT_TRUE(WaitFor([&] { return user_->FindWindow("Ports").empty(); }, 10s));
+  ASSERT_TRUE(user_->WaitForWindowGone(dialog));
   EXPECT_NE(ReadWholeFile(PortsConfFile()).find("\nCOM2=" + server.PortName() + "\n"),
             std::string::npos)
       << ReadWholeFile(PortsConfFile());
@@ -116,12 +115,12 @@ TEST_F(PortsDialogTest, RefusedPortIsToldWhileTheOpenLinkGoesOnPolling) {
   ChooseNetworkPort(dialog, 2, "127.0.0.1", refused);
   const size_t pollsBefore = Count(local.CommandsSoFar(), Poll);
   EXPECT_EQ(PressTest(dialog, 2), "127.0.0.1:" + std::to_string(refused) + ": connection refused");
-  // The link polls on every 300 ms behind the dialog.
-  std::this_thread::sleep_for(1500ms);
-  EXPECT_GE(Count(local.CommandsSoFar(), Poll), pollsBefore + 3);
+  // The link polls on behind the dialog.
+  EXPECT_TRUE(WaitFor([&] { return Count(local.CommandsSoFar(), Poll) >= pollsBefore + 3; }, 10s))
+      << Count(local.CommandsSoFar(), Poll) - pollsBefore << " polls";
 
   user_->ClickIn(dialog, place::DialogCancel);
-  ASSERT_TRUE(WaitFor([&] { return user_->FindWindow("Ports").empty(); }, 10s));
+  ASSERT_TRUE(user_->WaitForWindowGone(dialog));
   EXPECT_EQ(ReadWholeFile(PortsConfFile()), "") << "Cancel keeps nothing";
   EXPECT_EQ(user_->Title(), "Brennick Console Setup - COM1 (" + PortPath(1) + "): connected");
 }

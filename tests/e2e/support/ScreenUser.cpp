@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "tests/e2e/support/ChildProcess.h"
@@ -24,6 +26,18 @@ std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
   for (std::string word; in >> word;) words.push_back(word);
   return words;
+}
+
+// What a search printed, when all of it is window numbers: a window that
+// goes away while xdotool looks at it ends the search with an X error, whose
+// words are no windows.
+std::optional<std::vector<std::string>> WindowNumbers(const ToolResult& search) {
+  // xdotool's search ends with 1 when it found nothing.
+  if (!search.finished || (search.code != 0 && search.code != 1)) return std::nullopt;
+  std::vector<std::string> windows = Words(search.output);
+  for (const std::string& window : windows)
+    if (window.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return windows;
 }
 
 struct Geometry {
@@ -92,11 +106,17 @@ void ScreenUser::ClickMenuBar(int x) {
            std::to_string(menu_bar_height_ / 2), "click", "1"});
 }
 
+std::optional<std::vector<std::string>> ScreenUser::ShownWindows(
+    const std::vector<std::string>& criteria) const {
+  std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--all", "--onlyvisible",
+                                   "--pid", std::to_string(pid_)};
+  argv.insert(argv.end(), criteria.begin(), criteria.end());
+  return WindowNumbers(RunTool(argv, {{"DISPLAY", display_}}, 10s));
+}
+
 // A menu that opens is a window of the program's own beside the main window.
 std::string ScreenUser::OpenMenuWindow() const {
-  std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
-                                   std::to_string(pid_)};
-  for (const std::string& window : Words(RunTool(argv, {{"DISPLAY", display_}}, 10s).output))
+  for (const std::string& window : ShownWindows().value_or(std::vector<std::string>{}))
     if (window != window_) return window;
   return "";
 }
@@ -123,36 +143,28 @@ bool ScreenUser::ChooseFromMenu(int x, int index, MenuRows rows) {
 std::string ScreenUser::WaitForWindow(const std::string& title, const std::string& other) {
   std::string found;
   auto look = [&] {
-    std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--all",  "--onlyvisible",
-                                     "--pid",            std::to_string(pid_), "--name",
-                                     "^" + title + "$"};
-    for (const std::string& window : Words(RunTool(argv, {{"DISPLAY", display_}}, 10s).output))
+    for (const std::string& window :
+         ShownWindows({"--name", "^" + title + "$"}).value_or(std::vector<std::string>{}))
       if (window != other && window != window_) found = window;
     return !found.empty();
   };
-  return WaitFor(look, 20s) ? found : "";
+  if (!WaitFor(look, 20s)) return "";
+  // The display has no window manager to give a new window the keyboard,
+  // and the program's own request for it can come late or be passed over;
+  // keys pressed meanwhile would go to the window that had it before.
+  Xdotool({"windowfocus", "--sync", found});
+  return found;
 }
 
 bool ScreenUser::WaitForWindowGone(const std::string& window) {
   return WaitFor([&] { return !IsShown(window); }, 20s);
 }
 
+// A search that failed says nothing: the window counts as shown until one
+// that succeeds no longer finds it.
 bool ScreenUser::IsShown(const std::string& window) const {
-  std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
-                                   std::to_string(pid_)};
-  for (const std::string& shown : Words(RunTool(argv, {{"DISPLAY", display_}}, 10s).output))
-    if (shown == window) return true;
-  return false;
-}
-
-std::string ScreenUser::FindWindow(const std::string& caption) {
-  std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
-                                   std::to_string(pid_)};
-  for (const std::string& window : Words(RunTool(argv, {{"DISPLAY", display_}}, 10s).output)) {
-    ToolResult name = RunTool({"/usr/bin/xdotool", "getwindowname", window}, {{"DISPLAY", display_}}, 10s);
-    if (name.output == caption + "\n") return window;
-  }
-  return "";
+  std::optional<std::vector<std::string>> shown = ShownWindows();
+  return !shown || std::find(shown->begin(), shown->end(), window) != shown->end();
 }
 
 void ScreenUser::ClickIn(const std::string& window, ClientPoint place) {

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,6 @@ class ScreenUser {
   int MenuBarHeight() const { return menu_bar_height_; }
 
   void Click(ClientPoint place);
-  // Finds a window of the program's by its whole caption, such as a dialog.
-  std::string FindWindow(const std::string& caption);
   // Clicks a place in that window (it has no menu bar).
   void ClickIn(const std::string& window, ClientPoint place);
   // Clicks a one-line text at `place` in `window`, selects all of it and
@@ -54,8 +53,9 @@ class ScreenUser {
   // The main window's caption as the window manager sees it.
   std::string Title();
   // Waits for a visible window of the program whose name is `title`, other
-  // than `other` (a dialog that goes as another of the same name comes);
-  // its id, or empty when none came within the limit.
+  // than `other` (a dialog that goes as another of the same name comes),
+  // and gives it the keyboard; its id, or empty when none came within the
+  // limit.
   std::string WaitForWindow(const std::string& title, const std::string& other = "");
   // Waits until the window is no longer shown.
   bool WaitForWindowGone(const std::string& window);
@@ -75,6 +75,10 @@ class ScreenUser {
   // Presses `keys` and gives what the program then put in the clipboard.
   std::string CopyWithKeys(const std::vector<std::string>& keys);
   std::string OpenMenuWindow() const;
+  // The program's windows on the screen that also meet xdotool's search
+  // `criteria`; nothing when the search failed.
+  std::optional<std::vector<std::string>> ShownWindows(
+      const std::vector<std::string>& criteria = {}) const;
   // Whether a window of the program's is on the screen.
   bool IsShown(const std::string& window) const;
 
