@@ -40,6 +40,10 @@ void ConsolePool::Serve(const std::shared_ptr<State>& state) {
       index = state->next++;
     }
     state->work(index);
+    // Work that ends once a stop is requested was cut short by it: a wait it
+    // left early looks like a console that gave no reply, which is not what
+    // the console did. It never counts as done, so nobody reports it.
+    if (StopRequested()) break;
     {
       std::lock_guard<std::mutex> lock(state->mutex);
       state->done[index] = true;

@@ -18,7 +18,7 @@ class ConsolePool {
   using Clock = std::chrono::steady_clock;
 
   // Starts work(0) ... work(count - 1). A thread takes no new console once a
-  // stop is requested.
+  // stop is requested, and work that ends after the request is never done.
   ConsolePool(size_t count, size_t jobs, std::function<void(size_t)> work);
   // Joins the threads that have ended; see Ended().
   ~ConsolePool();

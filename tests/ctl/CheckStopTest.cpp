@@ -17,8 +17,12 @@ TEST_F(FacilityTest, StopSignalClosesEveryPortAndEndsAtOnce) {
     std::vector<size_t> consoles;
     std::string facility;
     for (int i = 0; i < 6; ++i) {
-      // Half never answer, half answer slowly: each is inside a wait.
-      consoles.push_back(AddConsole({}, i % 2 == 0 ? Silent() : Slow()));
+      // Each answers every second read only, so it spends half its time in
+      // a wait that ends without a reply, and the whole check of it takes
+      // over five seconds: the signal comes while every console is read,
+      // however loaded the machine. A console that never answers is given up
+      // within a second.
+      consoles.push_back(AddConsole({}, Slow()));
       facility += "studio" + std::to_string(i + 1) + " " + LineOf(consoles.back()) + "\n";
     }
     const std::string path = WriteFile("building.conf", facility);
