@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "ctl/ConsolePool.h"
@@ -18,42 +19,33 @@ using namespace std::chrono_literals;
 const ConsolePool::Clock::time_point Never = ConsolePool::Clock::time_point::max();
 
 // A stop cannot be taken back, so each case runs in a child process of its
-// own and ends with 0 when it held, once the pool's threads are joined.
-void EndWith(bool held) { std::exit(held ? 0 : 1); }
+// own, which ends with 0 when `held` says so; the pool it made is gone by
+// then, its threads joined.
+void ExpectHeldInAChild(const std::function<bool()>& held) {
+  EXPECT_EXIT(std::exit(held() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(ConsolePoolTest, WorkCutShortByAStopIsNeverDone) {
-  EXPECT_EXIT(
-      {
-        bool held = false;
-        {
-          std::atomic<bool> started{false};
-          ConsolePool pool(1, 1, [&](size_t) {
-            started = true;
-            while (!StopRequested()) std::this_thread::sleep_for(1ms);
-          });
-          while (!started) std::this_thread::sleep_for(1ms);
-          RequestStop();
-          const bool waited = pool.WaitFor(0, Never);
-          held = !waited && pool.Ended(10s) && !pool.Done(0);
-        }
-        EndWith(held);
-      },
-      ::testing::ExitedWithCode(0), "");
+  ExpectHeldInAChild([] {
+    std::atomic<bool> started{false};
+    ConsolePool pool(1, 1, [&](size_t) {
+      started = true;
+      while (!StopRequested()) std::this_thread::sleep_for(1ms);
+    });
+    while (!started) std::this_thread::sleep_for(1ms);
+    RequestStop();
+    const bool waited = pool.WaitFor(0, Never);
+    return !waited && pool.Ended(10s) && !pool.Done(0);
+  });
 }
 
 TEST(ConsolePoolTest, WorkDoneBeforeAStopStaysDone) {
-  EXPECT_EXIT(
-      {
-        bool held = false;
-        {
-          ConsolePool pool(2, 1, [](size_t) {});
-          const bool waited = pool.WaitFor(0, Never) && pool.WaitFor(1, Never);
-          RequestStop();
-          held = waited && pool.Ended(10s) && pool.Done(0) && pool.Done(1);
-        }
-        EndWith(held);
-      },
-      ::testing::ExitedWithCode(0), "");
+  ExpectHeldInAChild([] {
+    ConsolePool pool(2, 1, [](size_t) {});
+    const bool waited = pool.WaitFor(0, Never) && pool.WaitFor(1, Never);
+    RequestStop();
+    return waited && pool.Ended(10s) && pool.Done(0) && pool.Done(1);
+  });
 }
 
 }  // namespace
