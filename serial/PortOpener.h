@@ -7,7 +7,7 @@
 #include <chrono>
 #include <memory>
 
-#include "serial/OpenPort.h"
+#include "serial/PortSetUp.h"
 
 class PortOpener {
  public:

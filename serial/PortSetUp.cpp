@@ -1,0 +1,54 @@
+#include "serial/PortSetUp.h"
+
+#include "ports/open_failure.h"
+
+namespace {
+
+const char* const PortNames[4] = {"COM1", "COM2", "COM3", "COM4"};
+
+}  // namespace
+
+const char* ConfigureLine(HANDLE port, int baud) {
+  DCB dcb;
+  if (!GetCommState(port, &dcb)) return "GetCommState returned an Error";
+  // Only these members change; flow control and the rest stay as the
+  // driver has them.
+  dcb.BaudRate = static_cast<DWORD>(baud);
+  dcb.ByteSize = 8;
+  dcb.Parity = NOPARITY;
+  dcb.StopBits = ONESTOPBIT;
+  dcb.fDtrControl = DTR_CONTROL_DISABLE;
+  dcb.fRtsControl = RTS_CONTROL_DISABLE;
+  if (!SetCommState(port, &dcb)) return "SetCommState error";
+
+  COMMTIMEOUTS timeouts;
+  if (!GetCommTimeouts(port, &timeouts)) return "GetCommTimeouts error";
+  // A reply is complete once the line has been quiet for 5 ms.
+  timeouts.ReadIntervalTimeout = 5;
+  // A write that the far end does not take within the limit ends short,
+  // and the writer reports it: a line that takes nothing never holds a
+  // write for ever.
+  timeouts.WriteTotalTimeoutMultiplier = 0;
+  timeouts.WriteTotalTimeoutConstant = WriteLimitMs;
+  if (!SetCommTimeouts(port, &timeouts)) return "SetCommTimeouts error";
+  return nullptr;
+}
+
+PortSetup SetUpPort(int index, int baud) {
+  PortSetup setup;
+  HANDLE port = CreateFileA(PortNames[index], GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
+  if (port == INVALID_HANDLE_VALUE) {
+    setup.open_error = GetLastError();
+    setup.detail = ports::LastOpenFailureDetail();
+    return setup;
+  }
+  setup.created = true;
+  setup.setup_failure = ConfigureLine(port, baud);
+  if (setup.setup_failure != nullptr)
+    CloseHandle(port);
+  else
+    setup.port = port;
+  return setup;
+}

@@ -1,0 +1,33 @@
+// Opening COM1..COM4 and setting the line up for the console, with no word
+// in the memo, so that it may run on any thread: the window's own open and
+// the background open of a lost port both call it.
+#pragma once
+
+#include <string>
+
+#include "platform/win32/win32.h"
+
+// What opening and setting up a port came to.
+struct PortSetup {
+  // The port, set up; INVALID_HANDLE_VALUE when either step failed.
+  HANDLE port = INVALID_HANDLE_VALUE;
+  bool created = false;
+  // When the open failed: its code and the plain line that says why.
+  DWORD open_error = ERROR_SUCCESS;
+  std::string detail;
+  // When the line could not be set up: the message of the step that failed.
+  const char* setup_failure = nullptr;
+};
+
+// Opens COM1..COM4 (index 0..3, not checked) and sets the line up. A port
+// whose setup failed is closed again.
+PortSetup SetUpPort(int index, int baud);
+
+// The line for the console on a freshly created handle: the baud rate, 8N1,
+// DTR and RTS off, flow control as the driver has it, and the link's
+// time-outs. Null when it is set up, otherwise the message of the step that
+// failed.
+const char* ConfigureLine(HANDLE port, int baud);
+
+// How long a write may take in all before it counts as failed.
+const DWORD WriteLimitMs = 2000;
