@@ -1,13 +1,14 @@
 #include "ctl/ConsoleCheck.h"
 
-#include "ctl/ConsoleLine.h"
 #include "ctl/RegisterReader.h"
 #include "ctl/SettingReads.h"
+#include "ctl/StoppableOpen.h"
+#include "line/ConsoleLine.h"
 #include "ports/open_failure.h"
 
 std::optional<SettingValues> ReadConsole(const std::string& port, ConsoleOutcome* failure) {
   std::string error, cause;
-  std::unique_ptr<ConsoleLine> line = ConsoleLine::Open(port, &error, &cause);
+  std::unique_ptr<ConsoleLine> line = OpenLineUnlessStopped(port, &error, &cause);
   if (!line) {
     failure->state = cause == ports::kHeldByAnotherProgram ? ConsoleState::Held
                                                            : ConsoleState::CannotOpen;

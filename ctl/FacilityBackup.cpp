@@ -6,7 +6,6 @@
 #include "ctl/CheckReport.h"
 #include "ctl/Commands.h"
 #include "ctl/ConsoleCheck.h"
-#include "ctl/ConsoleLine.h"
 #include "ctl/ConsolePool.h"
 #include "ctl/ExitCodes.h"
 #include "ctl/FacilityInput.h"
@@ -16,6 +15,7 @@
 #include "ctl/StopSignals.h"
 #include "ctl/TimeStamp.h"
 #include "ctl/WholeFile.h"
+#include "line/ConsoleLine.h"
 #include "protocol/Printable.h"
 #include "protocol/SettingFile.h"
 

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "ctl/ConsoleLine.h"
+#include "line/ConsoleLine.h"
 
 class RegisterReader {
  public:

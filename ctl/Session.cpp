@@ -6,6 +6,7 @@
 
 #include "ctl/ExitCodes.h"
 #include "ctl/StopSignals.h"
+#include "ctl/StoppableOpen.h"
 #include "ports/port_map.h"
 #include "protocol/Printable.h"
 
@@ -23,14 +24,14 @@ std::unique_ptr<ConsoleLine> OpenLine(const Invocation& invocation) {
     for (const std::string& problem : ports::PortsConfProblems()) Complain(0, Printable(problem));
   }
   std::string error;
-  std::unique_ptr<ConsoleLine> line = ConsoleLine::Open(invocation.port, &error);
+  std::unique_ptr<ConsoleLine> line = OpenLineUnlessStopped(invocation.port, &error);
   if (!line && !StopRequested()) Complain(ExitPort, Printable(error));
   return line;
 }
 
 int PortFailed(const ConsoleLine& line) {
   if (StopRequested()) return StopStatus();
-  return Complain(ExitPort, Printable(line.Name()) + ": the port failed; the device may have gone");
+  return Complain(ExitPort, Printable(line.FailureLine()));
 }
 
 int NoAnswer(const ConsoleLine& line, const std::string& what) {

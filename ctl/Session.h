@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ctl/Arguments.h"
-#include "ctl/ConsoleLine.h"
+#include "line/ConsoleLine.h"
 
 // One line on standard error, "brennick-ctl: ..."; returns `exitCode`.
 int Complain(int exitCode, const std::string& message);

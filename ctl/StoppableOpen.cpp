@@ -22,21 +22,17 @@ struct Attempt {
   std::condition_variable ended;
   bool done = false;
   bool abandoned = false;
-  HANDLE port = INVALID_HANDLE_VALUE;
+  std::unique_ptr<ConsoleLine> line;
   std::string error;
   std::string cause;
 };
 
-void Run(const std::shared_ptr<Attempt>& attempt,
-         const std::function<HANDLE(std::string*, std::string*)>& open) {
+void Run(const std::shared_ptr<Attempt>& attempt, const std::string& port) {
   std::string error, cause;
-  HANDLE port = open(&error, &cause);
+  std::unique_ptr<ConsoleLine> line = ConsoleLine::Open(port, &error, &cause, StopRequested);
   std::lock_guard<std::mutex> lock(attempt->mutex);
-  if (attempt->abandoned && port != INVALID_HANDLE_VALUE) {
-    CloseHandle(port);
-    port = INVALID_HANDLE_VALUE;
-  }
-  attempt->port = port;
+  if (attempt->abandoned) line.reset();
+  attempt->line = std::move(line);
   attempt->error = error;
   attempt->cause = cause;
   attempt->done = true;
@@ -45,15 +41,14 @@ void Run(const std::shared_ptr<Attempt>& attempt,
 
 }  // namespace
 
-HANDLE OpenUnlessStopped(
-    const std::function<HANDLE(std::string* error, std::string* cause)>& open,
-    std::string* error, std::string* cause) {
+std::unique_ptr<ConsoleLine> OpenLineUnlessStopped(const std::string& port, std::string* error,
+                                                   std::string* cause) {
   auto attempt = std::make_shared<Attempt>();
   try {
-    std::thread(Run, attempt, open).detach();
+    std::thread(Run, attempt, port).detach();
   } catch (const std::system_error&) {
     *error = "no thread to open the port on";
-    return INVALID_HANDLE_VALUE;
+    return nullptr;
   }
   std::unique_lock<std::mutex> lock(attempt->mutex);
   while (!attempt->done) {
@@ -61,11 +56,11 @@ HANDLE OpenUnlessStopped(
       attempt->abandoned = true;
       attempt->ended.wait_for(lock, AbandonGrace, [&] { return attempt->done; });
       error->clear();
-      return INVALID_HANDLE_VALUE;
+      return nullptr;
     }
     attempt->ended.wait_for(lock, StopCheckInterval);
   }
   *error = attempt->error;
   if (cause != nullptr) *cause = attempt->cause;
-  return attempt->port;
+  return std::move(attempt->line);
 }

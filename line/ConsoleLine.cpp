@@ -1,21 +1,17 @@
-#include "ctl/ConsoleLine.h"
+#include "line/ConsoleLine.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "ctl/StopSignals.h"
-#include "ctl/StoppableOpen.h"
+#include "line/LineSetup.h"
 #include "ports/open_failure.h"
 #include "ports/port_map.h"
 
 namespace {
 
-const DWORD ConsoleBaudRate = 38400;
 const DWORD NoInterval = 0xFFFFFFFFu;  // MAXDWORD
 // The longest single wait for bytes, so that a stop request is seen soon.
 const DWORD LongestWaitMs = 100;
-// A write that takes longer than this has stuck: the port is not usable.
-const DWORD WriteLimitMs = 2000;
 // How often a write that waits looks at the stop request.
 const DWORD StopCheckMs = 20;
 
@@ -42,20 +38,6 @@ COMMTIMEOUTS ReadTimeouts(DWORD waitMs) {
   return {NoInterval, NoInterval, waitMs, 0, WriteLimitMs};
 }
 
-// The line settings of the window's link; flow control stays as the driver
-// has it.
-bool SetLineSettings(HANDLE port) {
-  DCB dcb;
-  if (!GetCommState(port, &dcb)) return false;
-  dcb.BaudRate = ConsoleBaudRate;
-  dcb.ByteSize = 8;
-  dcb.Parity = NOPARITY;
-  dcb.StopBits = ONESTOPBIT;
-  dcb.fDtrControl = DTR_CONTROL_DISABLE;
-  dcb.fRtsControl = RTS_CONTROL_DISABLE;
-  return SetCommState(port, &dcb);
-}
-
 // Opens the port and gives it the line settings and its first time-outs, so
 // that even the first command has its write limit. On failure `error` is the
 // whole line and `cause` the cause alone.
@@ -69,7 +51,7 @@ HANDLE OpenConfigured(const std::string& port, std::string* error, std::string* 
     return INVALID_HANDLE_VALUE;
   }
   COMMTIMEOUTS timeouts = ReadTimeouts(LongestWaitMs);
-  if (!SetLineSettings(handle) || !SetCommTimeouts(handle, &timeouts)) {
+  if (SetLineSettings(handle, ConsoleBaudRate) != nullptr || !SetCommTimeouts(handle, &timeouts)) {
     CloseHandle(handle);
     *cause = "not a serial port (its line settings cannot be set)";
     *error = port + ": " + *cause;
@@ -86,19 +68,20 @@ std::string PortWithDevice(const std::string& port) {
 }
 
 std::unique_ptr<ConsoleLine> ConsoleLine::Open(const std::string& port, std::string* error,
-                                               std::string* cause) {
-  HANDLE handle = OpenUnlessStopped(
-      [port](std::string* why, std::string* whyAlone) { return OpenConfigured(port, why, whyAlone); },
-      error, cause);
+                                               std::string* cause, StopCheck stopRequested) {
+  std::string causeAlone;
+  HANDLE handle = OpenConfigured(port, error, &causeAlone);
+  if (cause != nullptr) *cause = causeAlone;
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  return std::unique_ptr<ConsoleLine>(new ConsoleLine(handle, port));
+  return std::unique_ptr<ConsoleLine>(new ConsoleLine(handle, port, stopRequested));
 }
 
-ConsoleLine::ConsoleLine(HANDLE port, std::string name)
+ConsoleLine::ConsoleLine(HANDLE port, std::string name, StopCheck stopRequested)
     : port_(port),
       name_(std::move(name)),
       readEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
-      writeEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+      writeEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      stopRequested_(stopRequested) {}
 
 ConsoleLine::~ConsoleLine() {
   CloseHandle(port_);
@@ -112,7 +95,7 @@ bool ConsoleLine::Complete(OVERLAPPED* overlapped, DWORD* count) {
 }
 
 bool ConsoleLine::Send(const std::string& text, OnStop onStop) {
-  if (failed_ || (onStop == OnStop::Abandon && StopRequested())) return false;
+  if (failed_ || (onStop == OnStop::Abandon && Stopping())) return false;
   OVERLAPPED overlapped;
   memset(&overlapped, 0, sizeof overlapped);
   overlapped.hEvent = writeEvent_;
@@ -134,7 +117,7 @@ bool ConsoleLine::Send(const std::string& text, OnStop onStop) {
 // request ends it sooner unless the command is to go out whole.
 bool ConsoleLine::AwaitWrite(OVERLAPPED* overlapped, DWORD* written, OnStop onStop) {
   while (WaitForSingleObject(writeEvent_, StopCheckMs) == WAIT_TIMEOUT) {
-    if (onStop == OnStop::Abandon && StopRequested()) {
+    if (onStop == OnStop::Abandon && Stopping()) {
       CancelIoEx(port_, overlapped);
       GetOverlappedResult(port_, overlapped, written, TRUE);
       return false;
@@ -164,12 +147,16 @@ DWORD ConsoleLine::ReadChunk(DWORD waitMs) {
   return count;
 }
 
-bool ConsoleLine::Stopping() const { return StopRequested(); }
+bool ConsoleLine::Stopping() const { return stopRequested_ != nullptr && stopRequested_(); }
+
+std::string ConsoleLine::FailureLine() const {
+  return name_ + ": the port failed; the device may have gone";
+}
 
 std::optional<ConsoleLine::Line> ConsoleLine::NextLine(Clock::time_point deadline) {
   while (lines_.empty()) {
     Clock::time_point now = Clock::now();
-    if (failed_ || now >= deadline || StopRequested()) return std::nullopt;
+    if (failed_ || now >= deadline || Stopping()) return std::nullopt;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
     ReadChunk(std::clamp<DWORD>(static_cast<DWORD>(left), 1, LongestWaitMs));
   }

@@ -1,8 +1,9 @@
-// The serial line to the console as brennick-ctl uses it: opened exclusively
-// as the window opens it (38400 baud, 8N1, DTR and RTS off), whole commands
-// written, and what comes back cut into lines as the window cuts them. Every
-// wait is short, so a caller can stop between any two of them, and a stop
-// request ends a wait early.
+// The blocking serial line to the console, as brennick-ctl and the Ports
+// dialog's Test use it: opened exclusively as the window opens its port
+// (38400 baud, 8N1, DTR and RTS off), whole commands written, and what comes
+// back cut into lines as the window cuts them. Every wait is short, so a
+// caller can stop between any two of them, and a stop request ends a wait
+// early.
 #pragma once
 
 #include <chrono>
@@ -22,6 +23,9 @@ class ConsoleLine {
  public:
   using Clock = std::chrono::steady_clock;
 
+  // Whether a stop was requested; a line given none is never stopped.
+  using StopCheck = bool (*)();
+
   struct Line {
     std::string text;
     LineEnd end;
@@ -33,11 +37,14 @@ class ConsoleLine {
     Finish,   // the command goes out whole first (the write limit bounds it)
   };
 
-  // The open line, or nothing with `error` saying why: the port, its device
-  // and the cause; `error` is empty when a stop request ended the open.
-  // `cause`, when given, gets the cause alone ("held by another program").
+  // Opens `port` (a COM name, a device path or a network port's name) and
+  // waits for it. The open line, or nothing with `error` saying why: the
+  // port, its device and the cause. `cause`, when given, gets the cause
+  // alone ("held by another program"). The line's waits heed
+  // `stopRequested`.
   static std::unique_ptr<ConsoleLine> Open(const std::string& port, std::string* error,
-                                           std::string* cause = nullptr);
+                                           std::string* cause = nullptr,
+                                           StopCheck stopRequested = nullptr);
   ~ConsoleLine();
   ConsoleLine(const ConsoleLine&) = delete;
   ConsoleLine& operator=(const ConsoleLine&) = delete;
@@ -58,10 +65,13 @@ class ConsoleLine {
 
   // The port failed (the device went away); nothing more goes out or comes in.
   bool Failed() const { return failed_; }
+  // The line that tells of it: "COM1: the port failed; the device may have
+  // gone".
+  std::string FailureLine() const;
   const std::string& Name() const { return name_; }
 
  private:
-  ConsoleLine(HANDLE port, std::string name);
+  ConsoleLine(HANDLE port, std::string name, StopCheck stopRequested);
   // Reads what arrives within `waitMs` (at least 1) into the framer: it
   // returns as soon as any byte is there. The number of bytes read.
   DWORD ReadChunk(DWORD waitMs);
@@ -72,6 +82,7 @@ class ConsoleLine {
   std::string name_;
   HANDLE readEvent_;
   HANDLE writeEvent_;
+  StopCheck stopRequested_;
   LineFramer framer_;
   std::deque<Line> lines_;
   bool failed_ = false;
