@@ -1,5 +1,6 @@
 #include "serial/Link.h"
 
+#include "line/LineSetup.h"
 #include "serial/AsyncRxThread.h"
 #include "serial/AsyncTx.h"
 #include "serial/LinkForm.h"
@@ -7,7 +8,7 @@
 #include "serial/PortOpener.h"
 
 HANDLE PortHandle = INVALID_HANDLE_VALUE;
-int BaudRate = 38400;
+int BaudRate = ConsoleBaudRate;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "serial/PortSetUp.h"
 
+#include "line/LineSetup.h"
 #include "ports/open_failure.h"
 
 namespace {
@@ -9,17 +10,8 @@ const char* const PortNames[4] = {"COM1", "COM2", "COM3", "COM4"};
 }  // namespace
 
 const char* ConfigureLine(HANDLE port, int baud) {
-  DCB dcb;
-  if (!GetCommState(port, &dcb)) return "GetCommState returned an Error";
-  // Only these members change; flow control and the rest stay as the
-  // driver has them.
-  dcb.BaudRate = static_cast<DWORD>(baud);
-  dcb.ByteSize = 8;
-  dcb.Parity = NOPARITY;
-  dcb.StopBits = ONESTOPBIT;
-  dcb.fDtrControl = DTR_CONTROL_DISABLE;
-  dcb.fRtsControl = RTS_CONTROL_DISABLE;
-  if (!SetCommState(port, &dcb)) return "SetCommState error";
+  const char* settingsFailure = SetLineSettings(port, static_cast<DWORD>(baud));
+  if (settingsFailure != nullptr) return settingsFailure;
 
   COMMTIMEOUTS timeouts;
   if (!GetCommTimeouts(port, &timeouts)) return "GetCommTimeouts error";

@@ -23,11 +23,7 @@ struct PortSetup {
 // whose setup failed is closed again.
 PortSetup SetUpPort(int index, int baud);
 
-// The line for the console on a freshly created handle: the baud rate, 8N1,
-// DTR and RTS off, flow control as the driver has it, and the link's
-// time-outs. Null when it is set up, otherwise the message of the step that
+// The line for the console on a freshly created handle: the console's line
+// settings at `baud` (SetLineSettings) and the link's time-outs. Null when it is set up, otherwise the message of the step that
 // failed.
 const char* ConfigureLine(HANDLE port, int baud);
-
-// How long a write may take in all before it counts as failed.
-const DWORD WriteLimitMs = 2000;
