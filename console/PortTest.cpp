@@ -3,19 +3,30 @@
 #include <mutex>
 #include <thread>
 
+#include "line/ConsoleLine.h"
 #include "protocol/Commands.h"
 #include "protocol/RegisterMap.h"
 #include "protocol/ReplyTiming.h"
 #include "protocol/ReplyValue.h"
-#include "serial/PortProbe.h"
 
 PortTestResult TestPort(const std::string& device) {
+  std::string error;
+  std::unique_ptr<ConsoleLine> line = ConsoleLine::Open(device, &error);
+  if (!line) return {PortTestOutcome::Failed, error};
+  // Whatever waited on the line answers nothing that is sent now.
+  line->DropReceived();
+  // The register is the first one a connect reads.
+  if (!line->Send(ReadRegisterCommand(MicRegister))) return {PortTestOutcome::Failed, line->FailureLine()};
   // A reply later than this could not be told from the answer to the next
-  // read on a link either; the register is the first one a connect reads.
-  ProbeResult probe = ProbePort(device, ReadRegisterCommand(MicRegister), LateReplyLimit,
-                                [](const char* line, LineEnd end) { return ReplyValue(line, end) != NoReply; });
-  if (!probe.failure.empty()) return {PortTestOutcome::Failed, probe.failure};
-  if (probe.answered) return {PortTestOutcome::Answers, "answers"};
+  // read on a link either. Lines are framed as the link frames them, so a
+  // piece cut from noise is never taken for an answer; other lines are
+  // passed over.
+  const ConsoleLine::Clock::time_point deadline = ConsoleLine::Clock::now() + LateReplyLimit;
+  while (std::optional<ConsoleLine::Line> received = line->NextLine(deadline)) {
+    if (ReplyValue(received->text.c_str(), received->end) != NoReply)
+      return {PortTestOutcome::Answers, "answers"};
+  }
+  if (line->Failed()) return {PortTestOutcome::Failed, line->FailureLine()};
   return {PortTestOutcome::NoReply, "no reply"};
 }
 
