@@ -59,8 +59,8 @@ class ConsoleLine {
   // none of it answers what is sent next.
   void DropReceived();
 
-  // A stop was requested (Ctrl-C, or a run out of time): nothing more is
-  // worth sending.
+  // The caller's stop check says stop (in brennick-ctl: Ctrl-C, or a run
+  // out of time): nothing more is worth sending.
   bool Stopping() const;
 
   // The port failed (the device went away); nothing more goes out or comes in.
@@ -68,7 +68,6 @@ class ConsoleLine {
   // The line that tells of it: "COM1: the port failed; the device may have
   // gone".
   std::string FailureLine() const;
-  const std::string& Name() const { return name_; }
 
  private:
   ConsoleLine(HANDLE port, std::string name, StopCheck stopRequested);
