@@ -91,11 +91,6 @@ void TForm1::PollFader() {
   eFaderReading->Text = text;
 }
 
-void TForm1::COM11Click(TObject*) { PortChoice(0); }
-void TForm1::COM21Click(TObject*) { PortChoice(1); }
-void TForm1::COM31Click(TObject*) { PortChoice(2); }
-void TForm1::COM41Click(TObject*) { PortChoice(3); }
-
 void TForm1::PortChoice(int n) {
   // A choice made or deferred before the close is dropped: the window closes
   // on the link it has.

@@ -10,7 +10,7 @@
 #include "serial/Link.h"
 #include "serial/ReportMessage.h"
 #include "window/MainWindow.h"
-#include "window/PortsDialog.h"
+#include "console/PortsDialog.h"
 
 namespace {
 
@@ -22,6 +22,11 @@ std::vector<std::string> ReportedConfProblems;
 const unsigned PortsDialogDelayMs = 20;
 
 }  // namespace
+
+void TForm1::COM11Click(TObject*) { PortChoice(0); }
+void TForm1::COM21Click(TObject*) { PortChoice(1); }
+void TForm1::COM31Click(TObject*) { PortChoice(2); }
+void TForm1::COM41Click(TObject*) { PortChoice(3); }
 
 void TForm1::COMPort1Click(TObject*) {
   ports::RemakePortMap();

@@ -1,12 +1,13 @@
 // The Ports dialog's handlers: a row's choice, its Test on a thread of its
 // own, and OK, which keeps the rows in ports.conf.
+#include "console/PortsDialog.h"
+
 #include <vector>
 
 #include "console/PortTest.h"
 #include "console/PortsDialogRows.h"
 #include "ports/port_map.h"
 #include "ports/ports_conf_file.h"
-#include "window/PortsDialog.h"
 
 struct PortsDialogState {
   std::vector<RowItem> items[PortRows];
@@ -20,7 +21,7 @@ bool IsNetwork(RowKind kind) { return kind == RowKind::RawTcp || kind == RowKind
 
 }  // namespace
 
-TPortsDialog::TPortsDialog(TComponent* Owner) : TForm(Owner), State(std::make_unique<PortsDialogState>()) {
+TPortsDialog::TPortsDialog(TComponent* Owner) : TPortsDialogForm(Owner), State(std::make_unique<PortsDialogState>()) {
   BuildLayout();
 }
 

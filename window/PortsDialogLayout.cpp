@@ -1,7 +1,7 @@
 // The Ports dialog's layout: a row of controls for each COM port, then the
 // file the choices are kept in, OK and Cancel. It has the main window's
 // face and font.
-#include "window/PortsDialog.h"
+#include "window/PortsDialogForm.h"
 
 #include <string>
 
@@ -14,7 +14,7 @@ const int RowPitch = 66;
 const int ClientWidth = 705;
 const int ButtonsTop = RowTop + PortRows * RowPitch + 22;
 
-TLabel* NewLabel(TPortsDialog* d, const std::string& name, int left, int top, int width,
+TLabel* NewLabel(TPortsDialogForm* d, const std::string& name, int left, int top, int width,
                  const char* caption) {
   auto* label = new TLabel(d);
   label->Name = name.c_str();
@@ -24,7 +24,7 @@ TLabel* NewLabel(TPortsDialog* d, const std::string& name, int left, int top, in
   return label;
 }
 
-TEdit* NewEdit(TPortsDialog* d, const std::string& name, int left, int top, int width, int height) {
+TEdit* NewEdit(TPortsDialogForm* d, const std::string& name, int left, int top, int width, int height) {
   auto* edit = new TEdit(d);
   edit->Name = name.c_str();
   edit->Parent = d;
@@ -32,7 +32,7 @@ TEdit* NewEdit(TPortsDialog* d, const std::string& name, int left, int top, int 
   return edit;
 }
 
-TButton* NewButton(TPortsDialog* d, const std::string& name, int left, int top, int width,
+TButton* NewButton(TPortsDialogForm* d, const std::string& name, int left, int top, int width,
                    const char* caption) {
   auto* button = new TButton(d);
   button->Name = name.c_str();
@@ -42,7 +42,7 @@ TButton* NewButton(TPortsDialog* d, const std::string& name, int left, int top, 
   return button;
 }
 
-void SetUpDialog(TPortsDialog* d) {
+void SetUpDialog(TPortsDialogForm* d) {
   d->Name = "PortsDialog";
   d->Caption = "Ports";
   d->BorderStyle = bsDialog;
@@ -58,7 +58,7 @@ void SetUpDialog(TPortsDialog* d) {
 // "COM1" [what it opens] Host [...] Port [...] [Test]
 //        the test's result, which can be selected and copied
 //        a note: what discovery finds, or the variable that wins
-void BuildRow(TPortsDialog* d, int row) {
+void BuildRow(TPortsDialogForm* d, int row) {
   const std::string com = "COM" + std::to_string(row + 1);
   const int top = RowTop + row * RowPitch;
   d->PortLabel[row] = NewLabel(d, "Label" + com, 12, top + 4, 32, com.c_str());
@@ -82,7 +82,7 @@ void BuildRow(TPortsDialog* d, int row) {
   d->Test[row]->OnClick = [d](TObject* s) { d->TestClick(s); };
 }
 
-void BuildButtons(TPortsDialog* d) {
+void BuildButtons(TPortsDialogForm* d) {
   d->FileLabel = NewLabel(d, "FileLabel", 12, ButtonsTop - 18, 520, "");
   d->OKButton = NewButton(d, "OKButton", ClientWidth - 163, ButtonsTop, 75, "OK");
   d->OKButton->Default = true;
@@ -93,7 +93,7 @@ void BuildButtons(TPortsDialog* d) {
 }
 
 // Row by row, then OK and Cancel.
-void SetTabOrder(TPortsDialog* d) {
+void SetTabOrder(TPortsDialogForm* d) {
   int order = 0;
   for (int row = 0; row < PortRows; ++row) {
     TWinControl* const rowOrder[] = {d->Choice[row], d->Host[row], d->PortNumber[row], d->Test[row],
@@ -106,7 +106,7 @@ void SetTabOrder(TPortsDialog* d) {
 
 }  // namespace
 
-void TPortsDialog::BuildLayout() {
+void TPortsDialogForm::BuildLayout() {
   SetUpDialog(this);
   for (int row = 0; row < PortRows; ++row) BuildRow(this, row);
   BuildButtons(this);

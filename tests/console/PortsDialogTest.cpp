@@ -17,7 +17,7 @@
 #include "tests/console/ConsoleFixture.h"
 #include "tests/support/PortTree.h"
 #include "tests/support/TestPorts.h"
-#include "window/PortsDialog.h"
+#include "console/PortsDialog.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;

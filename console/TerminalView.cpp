@@ -1,3 +1,5 @@
+// The terminal view: switching between it and the settings, a typed line
+// sent on Enter and journalled, and the Clear button.
 #include "console/ChangeJournal.h"
 #include "console/CommandChannel.h"
 #include "console/LinkSupervisor.h"
