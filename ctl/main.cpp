@@ -1,5 +1,4 @@
 // brennick-ctl: the mixing console from a shell.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,19 +28,29 @@ int Run(const Invocation& invocation) {
   return RunMonitor(invocation);
 }
 
+// --help and --version end a plugin's run as UNKNOWN, as the monitoring
+// conventions have it: no state was checked.
+int Answered(bool printed, bool plugin) {
+  if (plugin) return PluginUnknown;
+  return printed ? ExitDone : ExitOutput;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const bool plugin = IsPluginRun(arguments);
   Invocation invocation;
   std::string error;
-  switch (ParseArguments(std::vector<std::string>(argv + 1, argv + argc), &invocation, &error)) {
+  switch (ParseArguments(arguments, &invocation, &error)) {
     case ArgumentsResult::Help:
-      return Print(Usage) ? ExitDone : ExitOutput;
+      return Answered(Print(Usage), plugin);
+    case ArgumentsResult::Version:
+      return Answered(Print(VersionLine), plugin);
     case ArgumentsResult::Refused:
       // A monitoring system reads a refused command line of its plugin as
       // UNKNOWN.
-      if (std::find(argv + 1, argv + argc, std::string("--plugin")) != argv + argc)
-        return Print(PluginUnknownOutput({error})) ? PluginUnknown : ExitOutput;
+      if (plugin) return Print(PluginUnknownOutput({error})) ? PluginUnknown : ExitOutput;
       Complain(ExitUsage, error);
       std::fputs(Usage, stderr);
       return ExitUsage;

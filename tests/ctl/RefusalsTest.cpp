@@ -103,3 +103,29 @@ TEST_F(CtlTest, ABadCommandLineIsRefusedWithTheUsage) {
   EXPECT_EQ(help.code, 0);
   EXPECT_EQ(help.out.rfind("usage: brennick-ctl [--port PORT] [--json] COMMAND [ARGS]", 0), 0u);
 }
+
+// --help and --version print to standard output; a plugin's run of either
+// checks nothing, which the monitoring conventions call UNKNOWN.
+TEST_F(CtlTest, HelpAndVersionEndAsTheirRunAsks) {
+  const std::string usage = "usage: brennick-ctl [--port PORT] [--json] COMMAND [ARGS]";
+  const std::string version = "brennick-ctl 1.0.0\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int code;
+    std::string out;  // what it begins with
+  } cases[] = {
+      {{"-h"}, 0, usage},
+      {{"--version"}, 0, version},
+      {{"-V"}, 0, version},
+      {{"check", "--plugin", "-h", "b.conf"}, 3, usage},
+      {{"check", "--plugin", "--version", "b.conf"}, 3, version},
+      {{"check", "-V", "--plugin", "-t", "5", "b.conf"}, 3, version},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    CtlResult run = Run(c.arguments);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
