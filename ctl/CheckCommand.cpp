@@ -39,8 +39,13 @@ int PrintPluginReport(const std::vector<PlannedConsole>& consoles,
                       Clock::time_point deadline) {
   for (size_t i = 0; i < consoles.size(); ++i)
     if (!pool.WaitFor(i, deadline)) break;
-  // A stop requested before the run's own is a signal's.
-  if (StopRequested()) return EndRun(pool, StopStatus());
+  // A stop requested before the run's own is a signal's: the monitoring
+  // system that sent it, at its own time-out, reads the words and UNKNOWN.
+  if (StopRequested()) {
+    Print(PluginUnknownOutput(
+        {std::string("stopped by ") + StopSignalName() + " before every console was checked"}));
+    return EndRun(pool, PluginUnknown);
+  }
   RequestStop();
   // What a thread writes after the deadline is not read: its console has
   // timed out.

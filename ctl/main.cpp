@@ -62,8 +62,9 @@ int main(int argc, char** argv) {
   if (!StopRequested()) return status;
   // The command has closed its port. An open that a stop abandoned may still
   // hang on a thread of its own: the program ends without waiting for it,
-  // with the status of the signal, or its own when its time ran out.
+  // with the status of the signal, or its own when its time ran out. A
+  // plugin's status is always its own: the monitoring system reads no other.
   std::fflush(stdout);
   std::fflush(stderr);
-  std::_Exit(StopSignalled() ? StopStatus() : status);
+  std::_Exit(StopSignalled() && !invocation.plugin ? StopStatus() : status);
 }
