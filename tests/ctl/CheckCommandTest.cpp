@@ -149,14 +149,14 @@ TEST_F(BuildingTest, ExitStatusOfEachMix) {
   };
   const Mix mixes[] = {
       {"as planned", {0, 1, 7, 11}, 0, 0, "4 of 4 as planned"},
-      {"with no plan", {0, 6}, 0, 0, "1 of 2 as planned; studio7 no plan"},
-      {"with one held", {0, 5}, 0, 1, "1 of 2 as planned; studio6 held by another program"},
+      {"with no plan", {0, 6}, 0, 0, "1 of 2 as planned. studio7 no plan"},
+      {"with one held", {0, 5}, 0, 1, "1 of 2 as planned. studio6 held by another program"},
       {"with one differing", {0, 2, 5}, 5, 1,
-       "1 of 3 as planned; studio3 differs: phone1; studio6 held by another program"},
+       "1 of 3 as planned. studio3 differs: phone1. studio6 held by another program"},
       {"with one silent", {0, 2, 3}, 3, 2,
-       "1 of 3 as planned; studio3 differs: phone1; studio4 no reply"},
+       "1 of 3 as planned. studio3 differs: phone1. studio4 no reply"},
       {"with one missing", {0, 2, 3, 4}, 2, 2,
-       "1 of 4 as planned; studio3 differs: phone1; studio4 no reply; studio5 cannot open: no "
+       "1 of 4 as planned. studio3 differs: phone1. studio4 no reply. studio5 cannot open: no "
        "such device"},
   };
   for (const Mix& mix : mixes) {
@@ -215,7 +215,7 @@ TEST_F(FacilityTest, PluginRunEndsWithinItsTimeNamingWhatTimedOut) {
   const std::vector<std::string> lines = Lines(plugin.out);
   ASSERT_EQ(lines.size(), 2u) << plugin.out;
   EXPECT_EQ(lines[0],
-            "BRENNICK CONSOLES CRITICAL - 1 of 2 as planned; slow timed out | consoles=2 "
+            "BRENNICK CONSOLES CRITICAL - 1 of 2 as planned. slow timed out | consoles=2 "
             "planned=1 differ=0 silent=1 unreachable=0");
   const std::vector<CheckRowParts> rows = RowsOf(lines[1]);
   EXPECT_EQ(rows[0].name, "slow");
