@@ -259,6 +259,27 @@ TEST_F(FacilityTest, BadFacilityFileOpensNoPort) {
   EXPECT_TRUE(CommandsOf(console).empty()) << "no port was opened";
 }
 
+// Two consoles of a facility cannot share a line: a COM port and the device
+// it names are one port. Before, both were opened at once, and one of them
+// found the line held at random.
+TEST_F(FacilityTest, AComPortAndItsDeviceAreOnePort) {
+  StartConsole(0);
+  const std::string facility =
+      WriteFile("building.conf", "studio1 COM1\nstudio2 " + Console(0).SlavePath() + "\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"check", facility},
+        std::vector<std::string>{"check", "--plugin", facility}}) {
+    CtlResult check = Run(arguments);
+    EXPECT_EQ(check.code, arguments.size() == 2 ? 1 : 3);
+    EXPECT_NE((check.out + check.err)
+                  .find(facility + ":2: port " + Console(0).SlavePath() +
+                        " is given twice (first at line 1 as COM1)"),
+              std::string::npos)
+        << check.out << check.err;
+  }
+  EXPECT_TRUE(NewCommands(0).empty()) << "no port was opened";
+}
+
 // --jobs: with two at once, the third console waits until one of the first
 // two is done.
 TEST_F(FacilityTest, JobsCapTheConsolesOpenAtOnce) {
