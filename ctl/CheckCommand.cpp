@@ -36,7 +36,7 @@ int PrintRows(const std::vector<PlannedConsole>& consoles,
 // done by then count as timed out.
 int PrintPluginReport(const std::vector<PlannedConsole>& consoles,
                       const std::vector<ConsoleOutcome>& outcomes, ConsolePool& pool,
-                      Clock::time_point deadline) {
+                      Clock::time_point deadline, const std::vector<std::string>& notes) {
   for (size_t i = 0; i < consoles.size(); ++i)
     if (!pool.WaitFor(i, deadline)) break;
   // A stop requested before the run's own is a signal's: the monitoring
@@ -52,7 +52,7 @@ int PrintPluginReport(const std::vector<PlannedConsole>& consoles,
   std::vector<ConsoleOutcome> reported(consoles.size());
   for (size_t i = 0; i < consoles.size(); ++i)
     if (pool.Done(i)) reported[i] = outcomes[i];
-  Print(PluginOutput(consoles, reported));
+  Print(PluginOutput(consoles, reported, notes));
   return EndRun(pool, FacilityStatus(reported));
 }
 
@@ -70,10 +70,15 @@ int RunCheck(const Invocation& invocation) {
     Print(PluginUnknownOutput(refusals));
     return PluginUnknown;
   }
+  // A monitoring system may read standard error as the output's first
+  // line: the plugin tells the unusable lines of ports.conf after its own.
+  const std::vector<std::string> problems = PortsConfProblemsFor(PortsOf(consoles));
+  if (!invocation.plugin)
+    for (const std::string& problem : problems) Complain(ExitDone, problem);
   std::vector<ConsoleOutcome> outcomes(consoles.size());
   ConsolePool pool(consoles.size(), static_cast<size_t>(invocation.jobs), [&](size_t i) {
     outcomes[i] = CheckConsole(consoles[i].console.port, consoles[i].plan);
   });
-  if (invocation.plugin) return PrintPluginReport(consoles, outcomes, pool, deadline);
+  if (invocation.plugin) return PrintPluginReport(consoles, outcomes, pool, deadline, problems);
   return PrintRows(consoles, outcomes, pool, invocation.json);
 }

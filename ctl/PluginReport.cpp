@@ -82,7 +82,8 @@ PluginStatus FacilityStatus(const std::vector<ConsoleOutcome>& outcomes) {
 }
 
 std::string PluginOutput(const std::vector<PlannedConsole>& consoles,
-                         const std::vector<ConsoleOutcome>& outcomes) {
+                         const std::vector<ConsoleOutcome>& outcomes,
+                         const std::vector<std::string>& notes) {
   std::string text = std::to_string(Count(outcomes, {ConsoleState::AsPlanned})) + " of " +
                      std::to_string(outcomes.size()) + " as planned";
   std::string details;
@@ -92,6 +93,7 @@ std::string PluginOutput(const std::vector<PlannedConsole>& consoles,
     text += ". " + consoles[i].console.name + " " + StateText(outcomes[i]);
     details += CheckRow(consoles[i].console, outcomes[i], widths);
   }
+  for (const std::string& note : notes) details += note + "\n";
   return std::string(ServiceName) + " " + StatusWord(FacilityStatus(outcomes)) + " - " +
          PluginText(text) + " | " + PerformanceData(outcomes) + "\n" + PluginText(details);
 }

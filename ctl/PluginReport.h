@@ -22,9 +22,11 @@ enum PluginStatus { PluginOk = 0, PluginWarning = 1, PluginCritical = 2, PluginU
 PluginStatus StatusOf(ConsoleState state);
 PluginStatus FacilityStatus(const std::vector<ConsoleOutcome>& outcomes);
 
-// The whole output of a run whose consoles are checked or timed out.
+// The whole output of a run whose consoles are checked or timed out, with
+// `notes` (such as the unusable lines of ports.conf) at its end.
 std::string PluginOutput(const std::vector<PlannedConsole>& consoles,
-                         const std::vector<ConsoleOutcome>& outcomes);
+                         const std::vector<ConsoleOutcome>& outcomes,
+                         const std::vector<std::string>& notes = {});
 
 // The output when nothing could be checked: "BRENNICK CONSOLES UNKNOWN - "
 // and the first reason, then a line for each further one.

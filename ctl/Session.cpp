@@ -15,14 +15,24 @@ int Complain(int exitCode, const std::string& message) {
   return exitCode;
 }
 
+std::vector<std::string> PortsConfProblemsFor(const std::vector<std::string>& ports) {
+  std::vector<std::string> problems;
+  for (const std::string& port : ports) {
+    if (ports::PortNumber(port.c_str()) == 0) continue;
+    for (const std::string& problem : ports::PortsConfProblems())
+      problems.push_back(Printable(problem));
+    break;
+  }
+  return problems;
+}
+
 // A stop request ends a command without a word of its own: what failed
 // under it failed because of it.
 std::unique_ptr<ConsoleLine> OpenLine(const Invocation& invocation) {
   // A COM port may be named by ports.conf, as in the window; its skipped
   // lines are told, and the port is opened all the same.
-  if (ports::PortNumber(invocation.port.c_str()) != 0) {
-    for (const std::string& problem : ports::PortsConfProblems()) Complain(0, Printable(problem));
-  }
+  for (const std::string& problem : PortsConfProblemsFor({invocation.port}))
+    Complain(ExitDone, problem);
   std::string error;
   std::unique_ptr<ConsoleLine> line = OpenLineUnlessStopped(invocation.port, &error);
   if (!line && !StopRequested()) Complain(ExitPort, Printable(error));

@@ -280,6 +280,42 @@ TEST_F(FacilityTest, AComPortAndItsDeviceAreOnePort) {
   EXPECT_TRUE(NewCommands(0).empty()) << "no port was opened";
 }
 
+// A line of ports.conf that cannot be used is told as the other commands
+// tell it, the facility's COM port is opened all the same; the plugin tells
+// it after its status line, the first line a monitoring system reads.
+TEST_F(FacilityTest, UnusableLinesOfPortsConfAreTold) {
+  const size_t console = AddConsole();
+  LeavePortUnset(2);
+  WritePortsConf("COM2=" + LineOf(console) + "\nCOM7=/dev/ttyS6\n");
+  const std::string problem = Folder() +
+                              "/config/brennick-console-setup/ports.conf: line 2: \"COM7\" is no "
+                              "port; the ports are COM1 to COM4";
+  const std::string facility = WriteFile("building.conf", "studio2 COM2\n");
+  const std::string backups = Folder() + "/backups";
+  std::filesystem::create_directory(backups);
+
+  CtlResult check = Run({"check", facility});
+  EXPECT_EQ(check.code, 0);
+  EXPECT_EQ(check.out, "studio2   COM2   no plan\n");
+  EXPECT_EQ(check.err, "brennick-ctl: " + problem + "\n");
+
+  CtlResult backup = Run({"backup", "--facility", facility, backups});
+  EXPECT_EQ(backup.code, 0);
+  EXPECT_EQ(backup.err, "brennick-ctl: " + problem + "\n");
+  EXPECT_TRUE(std::filesystem::exists(backups + "/studio2.conf"));
+
+  CtlResult plugin = Run({"check", "--plugin", facility});
+  EXPECT_EQ(plugin.code, 0);
+  EXPECT_EQ(plugin.err, "");
+  const std::vector<std::string> lines = Lines(plugin.out);
+  ASSERT_EQ(lines.size(), 3u) << plugin.out;
+  EXPECT_EQ(lines[0].rfind("BRENNICK CONSOLES OK - 0 of 1 as planned. studio2 no plan | ", 0), 0u);
+  EXPECT_EQ(lines[2], Folder() +
+                          "/config/brennick-console-setup/ports.conf: line 2: \"COM7\" is no "
+                          "port, the ports are COM1 to COM4");
+  EXPECT_EQ(CommandsOf(console).size(), 3 * ReadsOfAllSettings.size());
+}
+
 // --jobs: with two at once, the third console waits until one of the first
 // two is done.
 TEST_F(FacilityTest, JobsCapTheConsolesOpenAtOnce) {
