@@ -33,9 +33,12 @@ std::unique_ptr<ConsoleLine> OpenLine(const Invocation& invocation) {
   // lines are told, and the port is opened all the same.
   for (const std::string& problem : PortsConfProblemsFor({invocation.port}))
     Complain(ExitDone, problem);
-  std::string error;
-  std::unique_ptr<ConsoleLine> line = OpenLineUnlessStopped(invocation.port, &error);
-  if (!line && !StopRequested()) Complain(ExitPort, Printable(error));
+  std::string error, cause;
+  std::unique_ptr<ConsoleLine> line = OpenLineUnlessStopped(invocation.port, &error, &cause);
+  // Named as every other message names the port: as given, a COM port with
+  // its device ("tcp:studio3:4001: connection refused").
+  if (!line && !StopRequested())
+    Complain(ExitPort, Printable(cause.empty() ? error : PortWithDevice(invocation.port) + ": " + cause));
   return line;
 }
 

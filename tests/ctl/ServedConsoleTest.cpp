@@ -60,13 +60,22 @@ TEST_F(CtlTest, BacksUpAConsoleServedOverTheNetwork) {
                                       "RM 0318!", "RM 033F!", "RM 0330!"}));
 }
 
-TEST_F(CtlTest, UnreachableNetworkPortIsAPortFailureNamingHostPortAndCause) {
+// Every message names a network port as it was given; a COM port with the
+// device that stands behind it.
+TEST_F(CtlTest, UnreachableNetworkPortIsAPortFailureNamingPortAndCause) {
   const std::string port = std::to_string(test_peer::FreeLocalPort());
-  CtlResult backup = Run({"--port", "rfc2217:127.0.0.1:" + port, "backup", "-"});
-  EXPECT_EQ(backup.code, 2);
-  EXPECT_EQ(backup.out, "");
-  EXPECT_NE(backup.err.find("127.0.0.1:" + port + ": connection refused"), std::string::npos)
-      << backup.err;
+  const std::string raw = "tcp:127.0.0.1:" + port;
+  const std::string rfc2217 = "rfc2217:127.0.0.1:" + port;
+  const std::pair<std::string, std::string> cases[] = {
+      {raw, raw}, {rfc2217, rfc2217}, {"COM3", "COM3 (" + rfc2217 + ")"}};
+  WritePortsConf("COM3=" + rfc2217 + "\n");
+  LeavePortUnset(3);
+  for (const auto& [given, named] : cases) {
+    CtlResult backup = Run({"--port", given, "backup", "-"});
+    EXPECT_EQ(backup.code, 2);
+    EXPECT_EQ(backup.out, "");
+    EXPECT_EQ(backup.err, "brennick-ctl: " + named + ": connection refused\n");
+  }
 }
 
 // ser2net serves a port to one client and turns the next away with "Port
@@ -86,7 +95,7 @@ TEST_F(CtlTest, ANetworkPortThatAnotherClientHasIsHeld) {
     CtlResult show = Run({"--port", port, "show"});
     EXPECT_EQ(show.code, 2);
     EXPECT_EQ(show.out, "");
-    EXPECT_NE(show.err.find(": held by another program\n"), std::string::npos) << show.err;
+    EXPECT_EQ(show.err, "brennick-ctl: " + port + ": held by another program\n");
 
     const std::string facility = WriteFile("building.conf", "studio1 " + port + "\n");
     CtlResult check = Run({"check", facility});
