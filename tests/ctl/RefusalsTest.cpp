@@ -102,6 +102,9 @@ TEST_F(CtlTest, ABadCommandLineIsRefusedWithTheUsage) {
   CtlResult help = Run({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_EQ(help.out.rfind("usage: brennick-ctl [--port PORT] [--json] COMMAND [ARGS]", 0), 0u);
+  // --port takes what a facility file's port takes.
+  EXPECT_NE(help.out.find("tcp:HOST:PORT"), std::string::npos);
+  EXPECT_NE(help.out.find("rfc2217:HOST:PORT"), std::string::npos);
 }
 
 // --help and --version print to standard output; a plugin's run of either
