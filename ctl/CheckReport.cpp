@@ -13,8 +13,16 @@ const char Gap[] = "   ";
 
 using Json = nlohmann::ordered_json;
 
+// A column counts characters: one that UTF-8 writes in several bytes is
+// shown as one.
+size_t ShownWidth(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 std::string Padded(const std::string& text, size_t width) {
-  return text + std::string(width - std::min(width, text.size()), ' ');
+  return text + std::string(width - std::min(width, ShownWidth(text)), ' ');
 }
 
 bool Any(const std::vector<ConsoleOutcome>& outcomes, ConsoleState state) {
@@ -58,7 +66,7 @@ RowWidths WidthsOf(const std::vector<PlannedConsole>& consoles) {
   RowWidths widths;
   for (const PlannedConsole& planned : consoles) {
     widths.name = std::max(widths.name, planned.console.name.size());
-    widths.port = std::max(widths.port, Printable(planned.console.port).size());
+    widths.port = std::max(widths.port, ShownWidth(Printable(planned.console.port)));
   }
   return widths;
 }

@@ -7,9 +7,11 @@
 #include "ctl/Arguments.h"
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
+#include "ctl/Locale.h"
 #include "ctl/PluginReport.h"
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
+#include "protocol/Printable.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ int Answered(bool printed, bool plugin) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintUtf8(LocaleTakesUtf8());
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const bool plugin = IsPluginRun(arguments);
   Invocation invocation;

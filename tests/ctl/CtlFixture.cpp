@@ -49,6 +49,7 @@ ChildOptions CtlTest::Options(const std::vector<std::string>& arguments,
   // Its own configuration folder: never the ports.conf of the user running
   // the tests.
   options.environment["XDG_CONFIG_HOME"] = folder_ + "/config";
+  for (const auto& [name, value] : environment_) options.environment[name] = value;
   options.working_directory = folder_;
   options.output_file = folder_ + "/" + name + ".out";
   options.error_file = folder_ + "/" + name + ".err";

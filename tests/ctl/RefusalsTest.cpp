@@ -56,6 +56,35 @@ TEST_F(CtlTest, EveryBadLineOfAFileIsNamed) {
   EXPECT_TRUE(NewCommands(0).empty());
 }
 
+// A name is shown as the terminal can show it: UTF-8 as it stands where the
+// locale's character set is UTF-8, else byte by byte; a control character,
+// and one that turns the text's direction, always as its bytes.
+TEST_F(CtlTest, NamesAreShownInTheLocalesCharacterSet) {
+  StartConsole(0);
+  const std::string plan = WriteFile("pl\xC3\xA4n.conf", "ch5=line\n");
+  const std::string odd = WriteFile("a\x1b[2J\xC2\x9B\xE2\x80\xAE.conf", "ch5=line\n");
+  struct Case {
+    const char* locale;
+    std::string plan;  // how each is named
+    std::string odd;
+  } cases[] = {
+      {"C.UTF-8", "/pl\xC3\xA4n.conf", "/a\\x1B[2J\\xC2\\x9B\\xE2\\x80\\xAE.conf"},
+      {"C", "/pl\\xC3\\xA4n.conf", "/a\\x1B[2J\\xC2\\x9B\\xE2\\x80\\xAE.conf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    SetEnvironment("LC_ALL", c.locale);
+    CtlResult restore = Run({"restore", plan});
+    EXPECT_EQ(restore.code, 1);
+    EXPECT_EQ(Lines(restore.err).at(0),
+              "brennick-ctl: " + Folder() + c.plan + ":1: unknown setting 'ch5'");
+    CtlResult diff = Run({"diff", odd});
+    EXPECT_EQ(Lines(diff.err).at(0),
+              "brennick-ctl: " + Folder() + c.odd + ":1: unknown setting 'ch5'");
+  }
+  EXPECT_TRUE(NewCommands(0).empty());
+}
+
 TEST_F(CtlTest, BadSettingArgumentsAreRefusedByPlace) {
   StartConsole(0);
   struct Case {
