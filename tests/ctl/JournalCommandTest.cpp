@@ -1,5 +1,6 @@
 // journal: the change journal printed readably, picked by time and port,
 // with the lines that cannot be read skipped and counted.
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "tests/ctl/CtlFixture.h"
@@ -105,6 +106,26 @@ TEST_F(JournalCommandTest, ABadTimeIsRefusedAndNoJournalIsNoError) {
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err, "brennick-ctl: no changes yet: there is no journal at " + Folder() +
                           "/nowhere/journal.jsonl\n");
+}
+
+// A port's name need not be UTF-8; the journal writes what is not as
+// replacement characters, and --port finds the entries of that name all the
+// same.
+TEST_F(JournalCommandTest, FindsAPortWhoseNameIsNoUtf8) {
+  StartConsole(0);
+  UseJournal(Folder() + "/fresh.jsonl");
+  const std::string port = Folder() + "/studio\xE4";
+  std::filesystem::create_symlink(Console(0).SlavePath(), port);
+  ASSERT_EQ(Run({"--port", port, "send", "RM 0330!", "--wait", "0"}).code, 0);
+  ASSERT_EQ(Run({"--port", Console(0).SlavePath(), "send", "RM 0331!", "--wait", "0"}).code, 0);
+
+  CtlResult journal = Journal({"--json", "--port", port});
+  ASSERT_EQ(journal.code, 0) << journal.err;
+  const std::vector<std::string> lines = Lines(journal.out);
+  ASSERT_EQ(lines.size(), 1u) << journal.out;
+  const nlohmann::json entry = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(entry["port"], Folder() + "/studio\xEF\xBF\xBD");
+  EXPECT_EQ(entry["command"], "RM 0330!\r");
 }
 
 TEST_F(JournalCommandTest, ReadsWhatSetWrote) {
