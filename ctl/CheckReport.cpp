@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ctl/DifferenceRows.h"
+#include "ctl/JsonOutput.h"
 #include "ctl/ExitCodes.h"
 #include "protocol/Printable.h"
 
@@ -90,9 +91,7 @@ std::string CheckJson(const std::vector<PlannedConsole>& consoles,
       member["differences"] = DifferenceRows(outcome.differences);
     json[consoles[i].console.name] = member;
   }
-  // Paths may hold any bytes; what is not UTF-8 becomes a replacement
-  // character rather than invalid output.
-  return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return JsonOutputLine(json);
 }
 
 int CheckExitCode(const std::vector<ConsoleOutcome>& outcomes) {

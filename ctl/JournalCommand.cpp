@@ -7,6 +7,7 @@
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
 #include "ctl/JournalQuery.h"
+#include "ctl/JsonOutput.h"
 #include "ctl/Session.h"
 #include "platform/win32/journal_file.h"
 #include "protocol/JournalEntry.h"
@@ -68,7 +69,7 @@ void Show(const std::optional<std::string>& line, Reading* reading) {
   }
   if (!Matches(reading->query, *entry)) return;
   const std::string shown = reading->json
-                                ? JournalLine(*entry)
+                                ? WithHiddenCharactersEscaped(JournalLine(*entry))
                                 : ReadableJournalLine(*entry, LocalTimeText(*when)) + "\n";
   reading->printing = Print(shown);
 }

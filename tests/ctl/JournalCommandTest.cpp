@@ -95,6 +95,26 @@ TEST_F(JournalCommandTest, JsonGivesTheEntriesAsWritten) {
                               "trim 3", nullptr, "9492", "TR 032514!"));
 }
 
+// What a terminal would act on rather than show is written as \uXXXX: a
+// control of the upper half (a byte typed to the console) and a direction
+// override (in a user's name). The entry reads back the same.
+TEST_F(JournalCommandTest, JsonEscapesWhatATerminalWouldActOn) {
+  const std::string written = Line("2026-12-15T10:07:00.000+00:00", "window", "COM3", "/dev/ttyUSB2",
+                                   "typed", nullptr, nullptr, "RM \xC2\x9B" "2J\xC2\x80!\r");
+  std::string hiddenUser = written;
+  hiddenUser.replace(hiddenUser.find("alice"), 5, "al\xE2\x80\xAEice\xE2\x81\xA6");
+  WriteFile("journal.jsonl", hiddenUser);
+  CtlResult journal = Journal({"--json"});
+  ASSERT_EQ(journal.code, 0) << journal.err;
+  for (const char* hidden : {"\xC2\x9B", "\xC2\x80", "\xE2\x80\xAE", "\xE2\x81\xA6"})
+    EXPECT_EQ(journal.out.find(hidden), std::string::npos) << journal.out;
+  EXPECT_NE(journal.out.find(R"("user":"al\u202eice\u2066")"), std::string::npos) << journal.out;
+  EXPECT_NE(journal.out.find(R"("command":"RM \u009b2J\u0080!\r")"), std::string::npos)
+      << journal.out;
+  // The older file's entry comes first.
+  EXPECT_EQ(nlohmann::json::parse(Lines(journal.out).back()), nlohmann::json::parse(hiddenUser));
+}
+
 TEST_F(JournalCommandTest, ABadTimeIsRefusedAndNoJournalIsNoError) {
   CtlResult bad = Journal({"--since", "yesterday"});
   EXPECT_EQ(bad.code, 1);
