@@ -52,7 +52,8 @@ int PrintPluginReport(const std::vector<PlannedConsole>& consoles,
   std::vector<ConsoleOutcome> reported(consoles.size());
   for (size_t i = 0; i < consoles.size(); ++i)
     if (pool.Done(i)) reported[i] = outcomes[i];
-  Print(PluginOutput(consoles, reported, notes));
+  // A report that could not be written leaves the facility's state unknown.
+  if (!Print(PluginOutput(consoles, reported, notes))) return EndRun(pool, PluginUnknown);
   return EndRun(pool, FacilityStatus(reported));
 }
 

@@ -104,6 +104,7 @@ int RunJournal(const Invocation& invocation) {
         !ForEachLine(file, [&](const std::optional<std::string>& line) { Show(line, &reading); }))
       return Complain(ExitUsage, "cannot read the journal " + Printable(file));
   }
+  if (!reading.printing) return ExitOutput;
   if (!found) Complain(ExitDone, "no changes yet: there is no journal at " + Printable(path));
   if (reading.unreadable > 0)
     Complain(ExitDone, std::to_string(reading.unreadable) +

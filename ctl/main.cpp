@@ -52,8 +52,11 @@ int main(int argc, char** argv) {
       return Answered(Print(VersionLine), plugin);
     case ArgumentsResult::Refused:
       // A monitoring system reads a refused command line of its plugin as
-      // UNKNOWN.
-      if (plugin) return Print(PluginUnknownOutput({error})) ? PluginUnknown : ExitOutput;
+      // UNKNOWN, whether or not it could be told why.
+      if (plugin) {
+        Print(PluginUnknownOutput({error}));
+        return PluginUnknown;
+      }
       Complain(ExitUsage, error);
       std::fputs(Usage, stderr);
       return ExitUsage;
