@@ -6,6 +6,7 @@
 #include "ctl/FacilityInput.h"
 #include "ctl/FacilityRun.h"
 #include "ctl/PluginReport.h"
+#include "ctl/RefusalSummary.h"
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 
@@ -68,7 +69,7 @@ int RunCheck(const Invocation& invocation) {
   std::vector<std::string> refusals;
   if (!LoadFacility(invocation.operands[0], &consoles, &refusals)) {
     if (!invocation.plugin) return RefuseFacility(refusals);
-    Print(PluginUnknownOutput(refusals));
+    Print(PluginUnknownOutput(RefusalSummary(refusals)));
     return PluginUnknown;
   }
   // A monitoring system may read standard error as the output's first

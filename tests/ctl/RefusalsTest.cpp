@@ -1,5 +1,7 @@
 // What brennick-ctl refuses before it sends anything: bad setting files, bad
 // settings as arguments, a bad command line.
+#include <filesystem>
+
 #include "tests/ctl/CtlFixture.h"
 
 namespace {
@@ -82,6 +84,47 @@ TEST_F(CtlTest, NamesAreShownInTheLocalesCharacterSet) {
     EXPECT_EQ(Lines(diff.err).at(0),
               "brennick-ctl: " + Folder() + c.odd + ":1: unknown setting 'ch5'");
   }
+  EXPECT_TRUE(NewCommands(0).empty());
+}
+
+// A file with a bad line on every line is told in a screenful: the first
+// ten refusals and a count of the rest; before, every line had one.
+TEST_F(CtlTest, ManyBadLinesAreToldAsTheFirstFewAndACount) {
+  StartConsole(0);
+  std::string plan, facility;
+  for (int i = 0; i < 5000; ++i) {
+    plan += "ch5=line\n";
+    facility += "studio" + std::to_string(i) + " COM9\n";
+  }
+  const std::string planPath = WriteFile("plan.conf", plan);
+  const std::string facilityPath = WriteFile("building.conf", facility);
+  std::filesystem::create_directories(Folder() + "/backups");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string firstRefusal;
+    std::string last;  // the line after the count
+  } cases[] = {
+      {{"restore", planPath}, planPath + ":1: unknown setting 'ch5'", "nothing was sent"},
+      {{"check", facilityPath}, facilityPath + ":1: bad port 'COM9'", "no port was opened"},
+      {{"backup", "--facility", facilityPath, Folder() + "/backups"},
+       facilityPath + ":1: bad port 'COM9'", "no port was opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    CtlResult run = Run(c.arguments);
+    EXPECT_EQ(run.code, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 12u) << run.err.substr(0, 2000);
+    EXPECT_EQ(lines[0].rfind("brennick-ctl: " + c.firstRefusal, 0), 0u) << lines[0];
+    EXPECT_EQ(lines[10], "brennick-ctl: ... and 4990 more refusals");
+    EXPECT_EQ(lines[11], "brennick-ctl: " + c.last);
+  }
+  CtlResult plugin = Run({"check", "--plugin", facilityPath});
+  EXPECT_EQ(plugin.code, 3);
+  const std::vector<std::string> lines = Lines(plugin.out);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0].rfind("BRENNICK CONSOLES UNKNOWN - " + facilityPath + ":1: bad port", 0), 0u);
+  EXPECT_EQ(lines[10], "... and 4990 more refusals");
   EXPECT_TRUE(NewCommands(0).empty());
 }
 
