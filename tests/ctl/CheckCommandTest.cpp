@@ -202,15 +202,16 @@ TEST_F(BuildingTest, PluginReportOfTheWholeBuilding) {
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].name, named[i]);
 }
 
+// The slow console alone takes more than five seconds to read; the run
+// stops at its timeout, the slow console's row says so, and its port is
+// closed properly. How soon it stops is the benchmark's to time.
 TEST_F(FacilityTest, PluginRunEndsWithinItsTimeNamingWhatTimedOut) {
   const size_t quick = AddConsole();
   const size_t slow = AddConsole({}, Slow());
   WriteFile("plan.conf", PlannedStateFile);
   const std::string facility = WriteFile(
       "building.conf", "quick " + LineOf(quick) + " plan.conf\nslow " + LineOf(slow) + "\n");
-  const auto started = std::chrono::steady_clock::now();
-  CtlResult plugin = Run({"check", "--plugin", "--timeout", "1", facility});
-  const auto took = std::chrono::steady_clock::now() - started;
+  CtlResult plugin = Run({"check", "--plugin", "-t", "1", facility});
   EXPECT_EQ(plugin.code, 2);
   const std::vector<std::string> lines = Lines(plugin.out);
   ASSERT_EQ(lines.size(), 2u) << plugin.out;
@@ -221,8 +222,9 @@ TEST_F(FacilityTest, PluginRunEndsWithinItsTimeNamingWhatTimedOut) {
   EXPECT_EQ(rows[0].name, "slow");
   EXPECT_EQ(rows[0].port, LineOf(slow));
   EXPECT_EQ(rows[0].state, "timed out");
-  // The slow console alone takes more than five seconds to read.
-  EXPECT_LT(took, 4s) << "a generous bound: the run stops at its timeout";
+  EXPECT_EQ(CommandsOf(quick), ReadsOfAllSettings);
+  // Each of its seven reads needs a second try: the run ended before them.
+  EXPECT_LT(CommandsOf(slow).size(), 2 * ReadsOfAllSettings.size()) << "it was not read to the end";
   EXPECT_TRUE(IsFree(LineOf(slow)));
   EXPECT_FALSE(IsMarkedExclusive(LineOf(slow))) << "its port was closed properly";
 }
@@ -316,25 +318,37 @@ TEST_F(FacilityTest, UnusableLinesOfPortsConfAreTold) {
   EXPECT_EQ(CommandsOf(console).size(), 3 * ReadsOfAllSettings.size());
 }
 
-// --jobs: with two at once, the third console waits until one of the first
-// two is done.
+// --jobs: at most that many consoles open at once. Each console's log says
+// when its commands came: the first two are read side by side, and the third
+// begins only once one of them is done.
 TEST_F(FacilityTest, JobsCapTheConsolesOpenAtOnce) {
-  const size_t first = AddConsole({}, Slow());
-  const size_t second = AddConsole({}, Slow());
+  sim::Misbehaviour late;
+  late.reply_delay_ms = 50;
+  const size_t first = AddConsole({}, late);
+  const size_t second = AddConsole({}, late);
   const size_t third = AddConsole();
   const std::string facility =
       WriteFile("building.conf", "first " + LineOf(first) + "\nsecond " + LineOf(second) +
                                      "\nthird " + LineOf(third) + "\n");
-  ChildProcess check;
-  Start(&check, {"check", "--jobs", "2", facility}, "check");
-  // Each slow console needs 14 reads, more than five seconds in all.
-  ASSERT_TRUE(WaitFor([&] { return CommandsOf(first).size() >= 3 && CommandsOf(second).size() >= 3; },
-                      10s));
-  const bool thirdUntouched = CommandsOf(third).empty();
-  const bool slowOnesBusy = CommandsOf(first).size() < 14 && CommandsOf(second).size() < 14;
-  if (slowOnesBusy) {
-    EXPECT_TRUE(thirdUntouched);
-  }
-  check.Signal(SIGINT);
-  ASSERT_TRUE(check.WaitForExit(10s));
+  CtlResult check = Run({"check", "--jobs", "2", facility});
+  EXPECT_EQ(check.code, 0) << check.err;
+  const std::vector<CheckRowParts> rows = RowsOf(check.out);
+  ASSERT_EQ(rows.size(), 3u) << check.out;
+  for (const CheckRowParts& row : rows) EXPECT_EQ(row.state, "no plan") << row.name;
+
+  auto commandTimes = [&](size_t index) {
+    std::vector<std::chrono::steady_clock::time_point> times;
+    for (const auto& entry : Sim(index).LogSoFar())
+      times.push_back(Sim(index).StartedAt() + entry.since_start);
+    return times;
+  };
+  const auto firstTimes = commandTimes(first);
+  const auto secondTimes = commandTimes(second);
+  const auto thirdTimes = commandTimes(third);
+  for (const auto& times : {firstTimes, secondTimes, thirdTimes})
+    ASSERT_EQ(times.size(), ReadsOfAllSettings.size());
+  EXPECT_LT(secondTimes.front(), firstTimes.back()) << "two at once";
+  EXPECT_LT(firstTimes.front(), secondTimes.back()) << "two at once";
+  EXPECT_GT(thirdTimes.front(), std::min(firstTimes.back(), secondTimes.back()))
+      << "the third waits for one of the first two";
 }
