@@ -1,5 +1,9 @@
 #include "tests/ctl/CtlFixture.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,4 +141,14 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
+}
+
+bool IsMarkedExclusive(const std::string& device) {
+  // As root the open succeeds even on a line marked exclusive.
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == EBUSY;
+  int exclusive = 0;
+  const bool marked = ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+  close(fd);
+  return marked;
 }

@@ -86,3 +86,7 @@ class CtlTest : public ::testing::Test {
 
 // The lines of a text.
 std::vector<std::string> Lines(const std::string& text);
+
+// Whether the line is marked for one program alone (TIOCEXCL): a program has
+// it open, or closed it without clearing the mark, which outlives the close.
+bool IsMarkedExclusive(const std::string& device);
