@@ -29,6 +29,7 @@ endfunction()
 
 add_subdirectory(protocol)
 add_subdirectory(tests/protocol)
+add_subdirectory(tests/windows)
 
 # The journal entry's time stamp is made with the POSIX local-time calls
 # (localtime_r, tm_gmtoff); the entry and its tests join the Windows build
