@@ -6,7 +6,6 @@ include_directories(${CMAKE_SOURCE_DIR})
 # GoogleTest, compiled for Windows from Debian's sources (package googletest).
 set(BRENNICK_GOOGLETEST_SOURCE /usr/src/googletest/googletest
     CACHE PATH "GoogleTest's sources, compiled for the Windows tests")
-set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${BRENNICK_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 # nlohmann/json is header-only, but its headers sit in the Linux system's
@@ -19,7 +18,6 @@ file(MAKE_DIRECTORY ${json_include})
 file(CREATE_LINK ${BRENNICK_NLOHMANN_JSON_HEADERS}/nlohmann ${json_include}/nlohmann SYMBOLIC)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
-                      INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${json_include}
                       INTERFACE_INCLUDE_DIRECTORIES ${json_include})
 
 # Test cases are listed by the Linux build, which runs each test program under
