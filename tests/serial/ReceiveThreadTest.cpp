@@ -76,6 +76,10 @@ TEST_P(FramingTest, CutsLinesAtCarriageReturns) {
   const FramingCase& c = GetParam();
   for (const std::string& piece : c.pieces) {
     console.Console().SendBytes(piece);
+    // The next piece must come in a read of its own: only once the port has
+    // taken this one does the 5 ms gap that ends its read begin. On a loaded
+    // machine the port may take it late, and the two would be one read.
+    ASSERT_TRUE(PumpUntil([&] { return console.Console().PendingOutput() == 0; }, 5s));
     PumpFor(30ms);  // well past the 5 ms gap that ends a read
   }
   // A closing line marks the end of what was sent.

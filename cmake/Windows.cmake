@@ -1,0 +1,41 @@
+# The Windows build: what of the tree builds for Windows so far. The tests
+# built here run under Wine from the Linux build's ctest (label "windows").
+
+include_directories(${CMAKE_SOURCE_DIR})
+
+# GoogleTest, compiled for Windows from Debian's sources (package googletest).
+set(BRENNICK_GOOGLETEST_SOURCE /usr/src/googletest/googletest
+    CACHE PATH "GoogleTest's sources, compiled for the Windows tests")
+add_subdirectory(${BRENNICK_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# nlohmann/json is header-only, but its headers sit in the Linux system's
+# /usr/include, which must never be on a Windows include path: the folder
+# here holds a link to its own folder alone.
+find_path(BRENNICK_NLOHMANN_JSON_HEADERS nlohmann/json.hpp
+          PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(json_include ${CMAKE_BINARY_DIR}/json-include)
+file(MAKE_DIRECTORY ${json_include})
+file(CREATE_LINK ${BRENNICK_NLOHMANN_JSON_HEADERS}/nlohmann ${json_include}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+                      INTERFACE_INCLUDE_DIRECTORIES ${json_include})
+
+# Test cases are listed by the Linux build, which runs each test program under
+# Wine as a whole; nothing here can run a Windows program to ask it.
+function(gtest_discover_tests)
+endfunction()
+
+add_subdirectory(protocol)
+add_subdirectory(tests/protocol)
+add_subdirectory(tests/windows)
+
+# The journal entry's time stamp is made with the POSIX local-time calls
+# (localtime_r, tm_gmtoff); the entry and its tests join the Windows build
+# once the journal has a Windows side of its own.
+function(leave_out_of_windows_build target pattern)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources EXCLUDE REGEX "${pattern}")
+  set_target_properties(${target} PROPERTIES SOURCES "${sources}")
+endfunction()
+leave_out_of_windows_build(protocol "(^|/)JournalEntry\\.cpp$")
+leave_out_of_windows_build(protocol_tests "(^|/)JournalEntryTest\\.cpp$")
