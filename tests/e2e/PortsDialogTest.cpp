@@ -4,8 +4,8 @@
 // a refused port says so while the open link goes on polling.
 #include <sstream>
 
-#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
+#include "tests/support/ControlPlaces.h"
 #include "tests/support/Ser2Net.h"
 
 namespace {
