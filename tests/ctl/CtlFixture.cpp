@@ -48,8 +48,10 @@ ChildOptions CtlTest::Options(const std::vector<std::string>& arguments,
         unset_[port - 1] ? "" : console ? console->SlavePath() : missing;
   }
   options.environment["BRENNICK_JOURNAL"] = JournalPath();
-  // Times are shown in the local zone: the tests know it.
+  // Times are shown in the local zone, and names in the locale's character
+  // set: the tests know them.
   options.environment["TZ"] = "UTC";
+  options.environment["LC_ALL"] = "C";
   // Its own configuration folder: never the ports.conf of the user running
   // the tests.
   options.environment["XDG_CONFIG_HOME"] = folder_ + "/config";
