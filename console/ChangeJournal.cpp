@@ -2,7 +2,7 @@
 
 #include "console/LinkSupervisor.h"
 #include "journal/ChangeEntry.h"
-#include "ports/port_map.h"
+#include "serial/Link.h"
 #include "serial/ReportMessage.h"
 
 namespace {
@@ -13,9 +13,8 @@ bool FailureShown = false;
 
 void JournalChange(const std::string& setting, const std::optional<std::string>& oldValue,
                    const std::optional<std::string>& newValue, const std::string& command) {
-  const JournalEntry entry =
-      ChangeEntry(WindowProgram, "COM" + std::to_string(PortIndex + 1),
-                  ports::DeviceOfPort(PortIndex + 1).device, setting, oldValue, newValue, command);
+  const JournalEntry entry = ChangeEntry(WindowProgram, "COM" + std::to_string(PortIndex + 1),
+                                         LinkDevice, setting, oldValue, newValue, command);
   std::string path, error;
   if (WriteChangeEntry(entry, &path, &error) || FailureShown) return;
   FailureShown = true;

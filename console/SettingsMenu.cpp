@@ -28,7 +28,7 @@ const char SettingFileFilter[] = "Setting files (*.conf)|*.conf|All files (*)|*"
 const char SettingFileExtension[] = "conf";
 
 std::string PortNamed(int portIndex) {
-  return PortAndDevice(portIndex + 1, ports::DeviceOfPort(portIndex + 1));
+  return PortAndDevice(portIndex + 1, PortEntryOf(portIndex + 1));
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -181,7 +181,7 @@ void TForm1::SaveSettings() {
   }
   ShowConsoleValues(values);
   const std::string comment = "Brennick Console Setup: settings of COM" + std::to_string(port + 1) +
-                              " (" + ports::DeviceOfPort(port + 1).device + ") at " +
+                              " (" + PortEntryOf(port + 1).device + ") at " +
                               JournalTimeOf(std::chrono::system_clock::now());
   std::string error;
   if (!WriteSettingFileText(path, FormatSettingFile(values, comment), &error)) {
