@@ -262,6 +262,9 @@ TEST_F(PortsDialogTest, AfterOkTheOpenLinkStaysOnItsDevice) {
 // link opened, not the one the map names now.
 TEST_F(PortsDialogTest, AfterOkTheJournalAndTheSettingsMenuNameTheDeviceOpen) {
   const std::string journal = (fs::current_path() / "ports-ok-journal.jsonl").string();
+  const std::string saved = (fs::current_path() / "opened-device.conf").string();
+  fs::remove(journal);
+  fs::remove(saved);
   setenv("BRENNICK_JOURNAL", journal.c_str(), 1);
   WriteConf("COM2=" + console.Path() + "\n");
   form->FormCreate(form);
@@ -285,7 +288,6 @@ TEST_F(PortsDialogTest, AfterOkTheJournalAndTheSettingsMenuNameTheDeviceOpen) {
   EXPECT_EQ(entry->device, console.Path());
 
   DialogAnswers answers;
-  const std::string saved = (fs::current_path() / "opened-device.conf").string();
   answers.Add({saved, true});
   answers.Add({});  // channels 3 and 9 share their digital input, and it says so
   ChooseMenuItem(form->SaveSettings1);

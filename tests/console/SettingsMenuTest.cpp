@@ -246,14 +246,15 @@ TEST_F(SettingsMenuTest, SaveKeepsTheFilesModeAndRefusesALinkAFifoOrADevice) {
     std::string path;
     std::string why;
   };
+  const std::string device = (fs::current_path() / "save-device.conf").string();
   std::vector<Refused> refused = {
       {(fs::current_path() / "save-link.conf").string(),
        "it is a symbolic link, which is not followed"},
       {(fs::current_path() / "save-pipe.conf").string(), "not a regular file"},
   };
+  for (const std::string& path : {refused[0].path, refused[1].path, device}) fs::remove(path);
   fs::create_symlink(target, refused[0].path);
   ASSERT_EQ(mkfifo(refused[1].path.c_str(), 0600), 0);
-  const std::string device = (fs::current_path() / "save-device.conf").string();
   const bool deviceMade = mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
   if (deviceMade) refused.push_back({device, "not a regular file"});
   for (const Refused& r : refused) {
@@ -280,6 +281,7 @@ TEST_F(SettingsMenuTest, SaveKeepsTheFilesModeAndRefusesALinkAFifoOrADevice) {
 TEST_F(SettingsMenuTest, AFifoInASettingFilesPlaceIsRefusedByLoadAtOnce) {
   Connect();
   const std::string fifo = (fs::current_path() / "load-fifo.conf").string();
+  fs::remove(fifo);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::mutex mutex;
   std::condition_variable done;
