@@ -33,9 +33,12 @@ const char Usage[] =
     "  backup --facility FACILITY DIR [--jobs N]\n"
     "                        write DIR/NAME.conf for every console of the facility\n"
     "\n"
-    "  --port PORT   COM1 to COM4 (default COM1), or a device path such as /dev/ttyUSB0\n"
+    "  --port PORT   COM1 to COM4 (default COM1), a device path such as /dev/ttyUSB0,\n"
+    "                or a network port: tcp:HOST:PORT (raw TCP) or rfc2217:HOST:PORT\n"
+    "                (Telnet with serial port control)\n"
     "  --json        show, set, restore, diff, fader, journal and check print JSON\n"
-    "  --help        show this text\n"
+    "  -h, --help    show this text\n"
+    "  -V, --version show the version\n"
     "\n"
     "Settings: ch1, ch2 = mic | line; ch3, ch4, ch9, ch10 = analog | digital;\n"
     "phone1, phone2 = off | ch2 ... ch10; tally = pulsed | continuous;\n"
@@ -47,7 +50,10 @@ const char Usage[] =
     "Exit status: 0 done; 1 usage or bad setting or facility file (nothing sent),\n"
     "or output that cannot be written; 2 the port cannot be opened; 3 the console\n"
     "did not answer; 4 the read-back differs; 5 the console differs from the file\n"
-    "(diff, check); 130 or 143 stopped by Ctrl-C or SIGTERM.\n";
+    "(diff, check); 130 or 143 stopped by Ctrl-C or SIGTERM. check --plugin:\n"
+    "0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN, also for --help and --version.\n";
+
+const char VersionLine[] = "brennick-ctl " BRENNICK_VERSION "\n";
 
 namespace {
 
@@ -64,6 +70,14 @@ std::optional<int> Number(const std::string& text, int lowest, int highest) {
   }
   if (value < lowest || value > highest) return std::nullopt;
   return value;
+}
+
+// The short forms the monitoring conventions ask of a plugin.
+std::string LongForm(const std::string& option) {
+  if (option == "-h") return "--help";
+  if (option == "-V") return "--version";
+  if (option == "-t") return "--timeout";
+  return option;
 }
 
 bool IsOption(const std::string& argument) {
@@ -130,12 +144,20 @@ bool IsCommand(const std::string& word) {
 
 }  // namespace
 
+bool IsPluginRun(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--") return false;
+    if (argument == "--plugin") return true;
+  }
+  return false;
+}
+
 ArgumentsResult ParseArguments(const std::vector<std::string>& arguments, Invocation* invocation,
                                std::string* error) {
   std::vector<std::string> given;
   bool optionsEnded = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
+    const std::string argument = optionsEnded ? arguments[i] : LongForm(arguments[i]);
     if (optionsEnded || !IsOption(argument)) {
       if (invocation->command.empty()) {
         if (!IsCommand(argument)) {
@@ -153,6 +175,7 @@ ArgumentsResult ParseArguments(const std::vector<std::string>& arguments, Invoca
       continue;
     }
     if (argument == "--help") return ArgumentsResult::Help;
+    if (argument == "--version") return ArgumentsResult::Version;
     if (argument == "--json" || argument == "--watch" || argument == "--plugin") {
       (argument == "--json" ? invocation->json
                             : argument == "--watch" ? invocation->watch : invocation->plugin) = true;

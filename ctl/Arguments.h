@@ -25,10 +25,17 @@ struct Invocation {
   int timeoutSeconds = 10;   // check --plugin: the whole run's time
 };
 
-enum class ArgumentsResult { Run, Help, Refused };
+enum class ArgumentsResult { Run, Help, Version, Refused };
 
 // Checks the whole command line; on Refused, `error` says what is wrong.
 ArgumentsResult ParseArguments(const std::vector<std::string>& arguments, Invocation* invocation,
                                std::string* error);
 
+// Whether the command line asks for a monitoring plugin's run: a monitoring
+// system reads its every end, --help and a refusal included, by the plugin's
+// exit status.
+bool IsPluginRun(const std::vector<std::string>& arguments);
+
 extern const char Usage[];
+// "brennick-ctl 1.0.0" and a line feed.
+extern const char VersionLine[];

@@ -6,6 +6,7 @@
 #include "ctl/FacilityInput.h"
 #include "ctl/FacilityRun.h"
 #include "ctl/PluginReport.h"
+#include "ctl/RefusalSummary.h"
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 
@@ -36,18 +37,24 @@ int PrintRows(const std::vector<PlannedConsole>& consoles,
 // done by then count as timed out.
 int PrintPluginReport(const std::vector<PlannedConsole>& consoles,
                       const std::vector<ConsoleOutcome>& outcomes, ConsolePool& pool,
-                      Clock::time_point deadline) {
+                      Clock::time_point deadline, const std::vector<std::string>& notes) {
   for (size_t i = 0; i < consoles.size(); ++i)
     if (!pool.WaitFor(i, deadline)) break;
-  // A stop requested before the run's own is a signal's.
-  if (StopRequested()) return EndRun(pool, StopStatus());
+  // A stop requested before the run's own is a signal's: the monitoring
+  // system that sent it, at its own time-out, reads the words and UNKNOWN.
+  if (StopRequested()) {
+    Print(PluginUnknownOutput(
+        {std::string("stopped by ") + StopSignalName() + " before every console was checked"}));
+    return EndRun(pool, PluginUnknown);
+  }
   RequestStop();
   // What a thread writes after the deadline is not read: its console has
   // timed out.
   std::vector<ConsoleOutcome> reported(consoles.size());
   for (size_t i = 0; i < consoles.size(); ++i)
     if (pool.Done(i)) reported[i] = outcomes[i];
-  Print(PluginOutput(consoles, reported));
+  // A report that could not be written leaves the facility's state unknown.
+  if (!Print(PluginOutput(consoles, reported, notes))) return EndRun(pool, PluginUnknown);
   return EndRun(pool, FacilityStatus(reported));
 }
 
@@ -62,13 +69,18 @@ int RunCheck(const Invocation& invocation) {
   std::vector<std::string> refusals;
   if (!LoadFacility(invocation.operands[0], &consoles, &refusals)) {
     if (!invocation.plugin) return RefuseFacility(refusals);
-    Print(PluginUnknownOutput(refusals));
+    Print(PluginUnknownOutput(RefusalSummary(refusals)));
     return PluginUnknown;
   }
+  // A monitoring system may read standard error as the output's first
+  // line: the plugin tells the unusable lines of ports.conf after its own.
+  const std::vector<std::string> problems = PortsConfProblemsFor(PortsOf(consoles));
+  if (!invocation.plugin)
+    for (const std::string& problem : problems) Complain(ExitDone, problem);
   std::vector<ConsoleOutcome> outcomes(consoles.size());
   ConsolePool pool(consoles.size(), static_cast<size_t>(invocation.jobs), [&](size_t i) {
     outcomes[i] = CheckConsole(consoles[i].console.port, consoles[i].plan);
   });
-  if (invocation.plugin) return PrintPluginReport(consoles, outcomes, pool, deadline);
+  if (invocation.plugin) return PrintPluginReport(consoles, outcomes, pool, deadline, problems);
   return PrintRows(consoles, outcomes, pool, invocation.json);
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ctl/DifferenceRows.h"
+#include "ctl/JsonOutput.h"
 #include "ctl/ExitCodes.h"
 #include "protocol/Printable.h"
 
@@ -13,8 +14,16 @@ const char Gap[] = "   ";
 
 using Json = nlohmann::ordered_json;
 
+// A column counts characters: one that UTF-8 writes in several bytes is
+// shown as one.
+size_t ShownWidth(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 std::string Padded(const std::string& text, size_t width) {
-  return text + std::string(width - std::min(width, text.size()), ' ');
+  return text + std::string(width - std::min(width, ShownWidth(text)), ' ');
 }
 
 bool Any(const std::vector<ConsoleOutcome>& outcomes, ConsoleState state) {
@@ -58,7 +67,7 @@ RowWidths WidthsOf(const std::vector<PlannedConsole>& consoles) {
   RowWidths widths;
   for (const PlannedConsole& planned : consoles) {
     widths.name = std::max(widths.name, planned.console.name.size());
-    widths.port = std::max(widths.port, Printable(planned.console.port).size());
+    widths.port = std::max(widths.port, ShownWidth(Printable(planned.console.port)));
   }
   return widths;
 }
@@ -82,9 +91,7 @@ std::string CheckJson(const std::vector<PlannedConsole>& consoles,
       member["differences"] = DifferenceRows(outcome.differences);
     json[consoles[i].console.name] = member;
   }
-  // Paths may hold any bytes; what is not UTF-8 becomes a replacement
-  // character rather than invalid output.
-  return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return JsonOutputLine(json);
 }
 
 int CheckExitCode(const std::vector<ConsoleOutcome>& outcomes) {

@@ -19,7 +19,9 @@ std::optional<SettingValues> ReadConsole(const std::string& port, ConsoleOutcome
   std::string silence;
   std::optional<SettingValues> values = ReadSettings(reader, &silence);
   if (values) return values;
-  if (line->Failed()) {
+  if (line->TurnedAway()) {
+    failure->state = ConsoleState::Held;
+  } else if (line->Failed()) {
     failure->state = ConsoleState::CannotOpen;
     failure->cause = "the port failed in use; the device may have gone";
   } else {

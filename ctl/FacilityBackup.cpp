@@ -80,6 +80,8 @@ int RunFacilityBackup(const Invocation& invocation) {
   std::vector<std::string> refusals;
   if (!LoadFacility(invocation.facilityPath, &consoles, &refusals))
     return RefuseFacility(refusals);
+  for (const std::string& problem : PortsConfProblemsFor(PortsOf(consoles)))
+    Complain(ExitDone, problem);
 
   std::vector<ConsoleRead> reads(consoles.size());
   ConsolePool pool(consoles.size(), static_cast<size_t>(invocation.jobs), [&](size_t i) {

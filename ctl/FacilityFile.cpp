@@ -35,11 +35,20 @@ bool IsConsoleName(const std::string& name) {
   return true;
 }
 
-// "com1" is the port COM1, as on Windows.
+// What a port opens: "com1" is the port COM1, as on Windows, and COM1 is
+// the device the port map gives it, so that the device's own name is the
+// same port.
 std::string SamePortKey(const std::string& port) {
   const int number = ports::PortNumber(port.c_str());
-  return number > 0 ? "COM" + std::to_string(number) : port;
+  if (number == 0) return port;
+  const std::string device = ports::DevicePathForPort(port.c_str());
+  return device.empty() ? "COM" + std::to_string(number) : device;
 }
+
+struct FirstMention {
+  int line = 0;
+  std::string port;  // as that line spells it
+};
 
 class FacilityReader {
  public:
@@ -65,11 +74,14 @@ class FacilityReader {
                                std::to_string(names_[name]) + ")");
     // Two consoles cannot share a line: the second would find it held.
     const std::string key = SamePortKey(port);
-    if (ports_.count(key) != 0)
+    if (ports_.count(key) != 0) {
+      const FirstMention& first = ports_[key];
       return Refuse(place, "port " + port + " is given twice (first at line " +
-                               std::to_string(ports_[key]) + ")");
+                               std::to_string(first.line) +
+                               (first.port == port ? "" : " as " + first.port) + ")");
+    }
     names_[name] = number;
-    ports_[key] = number;
+    ports_[key] = {number, port};
     consoles_.push_back({name, port, fields.size() == 3 ? fields[2] : "", number});
   }
 
@@ -90,7 +102,7 @@ class FacilityReader {
   std::vector<std::string>* refusals_;
   std::vector<FacilityConsole> consoles_;
   std::map<std::string, int> names_;  // name -> line
-  std::map<std::string, int> ports_;  // port -> line
+  std::map<std::string, FirstMention> ports_;  // what the port opens -> its first line
 };
 
 }  // namespace

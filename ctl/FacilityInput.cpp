@@ -47,3 +47,9 @@ bool LoadFacility(const std::string& path, std::vector<PlannedConsole>* consoles
   }
   return refusals->empty();
 }
+
+std::vector<std::string> PortsOf(const std::vector<PlannedConsole>& consoles) {
+  std::vector<std::string> ports;
+  for (const PlannedConsole& planned : consoles) ports.push_back(planned.console.port);
+  return ports;
+}

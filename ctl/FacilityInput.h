@@ -21,3 +21,6 @@ struct PlannedConsole {
 // console is refused too: a check of nothing would pass.
 bool LoadFacility(const std::string& path, std::vector<PlannedConsole>* consoles,
                   std::vector<std::string>* refusals);
+
+// The ports of these consoles, as their lines give them.
+std::vector<std::string> PortsOf(const std::vector<PlannedConsole>& consoles);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ctl/ExitCodes.h"
+#include "ctl/RefusalSummary.h"
 #include "ctl/Session.h"
 
 namespace {
@@ -17,7 +18,7 @@ const std::chrono::milliseconds ThreadEndLimit(500);
 }  // namespace
 
 int RefuseFacility(const std::vector<std::string>& refusals) {
-  for (const std::string& refusal : refusals) Complain(ExitUsage, refusal);
+  for (const std::string& refusal : RefusalSummary(refusals)) Complain(ExitUsage, refusal);
   return Complain(ExitUsage, "no port was opened");
 }
 

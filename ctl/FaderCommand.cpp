@@ -8,6 +8,7 @@
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 #include "ctl/TimeStamp.h"
+#include "protocol/JournalEntry.h"
 #include "protocol/RegisterMap.h"
 
 namespace {
@@ -21,10 +22,12 @@ std::string Reading(const Invocation& invocation, int value) {
   return "Fader " + std::to_string(invocation.fader) + "   " + std::to_string(value) + "\n";
 }
 
+// JSON gives the time as RFC 3339 with its zone, as the journal does; the
+// text as the monitor's lines show it.
 std::string StampedReading(const Invocation& invocation, int value) {
-  const std::string stamp = TimeStamp(std::chrono::system_clock::now());
-  if (invocation.json) return FaderJson(invocation.fader, value, stamp);
-  return stamp + "  " + Reading(invocation, value);
+  const auto now = std::chrono::system_clock::now();
+  if (invocation.json) return FaderJson(invocation.fader, value, JournalTimeOf(now));
+  return TimeStamp(now) + "  " + Reading(invocation, value);
 }
 
 // Sleeps until `until`, waking early for a stop request.

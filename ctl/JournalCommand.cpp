@@ -7,6 +7,7 @@
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
 #include "ctl/JournalQuery.h"
+#include "ctl/JsonOutput.h"
 #include "ctl/Session.h"
 #include "journal/JournalEntry.h"
 #include "journal/JournalFile.h"
@@ -68,7 +69,7 @@ void Show(const std::optional<std::string>& line, Reading* reading) {
   }
   if (!Matches(reading->query, *entry)) return;
   const std::string shown = reading->json
-                                ? JournalLine(*entry)
+                                ? WithHiddenCharactersEscaped(JournalLine(*entry))
                                 : ReadableJournalLine(*entry, LocalTimeText(*when)) + "\n";
   reading->printing = Print(shown);
 }
@@ -109,6 +110,7 @@ int RunJournal(const Invocation& invocation) {
         !ForEachLine(file, [&](const std::optional<std::string>& line) { Show(line, &reading); }))
       return Complain(ExitUsage, "cannot read the journal " + Printable(file));
   }
+  if (!reading.printing) return ExitOutput;
   if (!found) Complain(ExitDone, "no changes yet: there is no journal at " + Printable(path));
   if (reading.unreadable > 0)
     Complain(ExitDone, std::to_string(reading.unreadable) +

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <ctime>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -46,6 +47,15 @@ std::optional<long long> LocalMilliseconds(const IsoTime& time) {
   return static_cast<long long>(seconds) * MsPerSecond + time.millisecond;
 }
 
+// The journal keeps its texts as UTF-8: what is no UTF-8 in a port's name
+// was written as replacement characters, and a name asked for is compared
+// as it would have been written.
+std::string AsJournalWritesIt(const std::string& text) {
+  using Json = nlohmann::json;
+  return Json::parse(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace))
+      .get<std::string>();
+}
+
 }  // namespace
 
 std::optional<long long> SinceMilliseconds(const std::string& text, long long nowMs) {
@@ -65,7 +75,7 @@ std::optional<long long> EntryMilliseconds(const JournalEntry& entry) {
 bool Matches(const JournalQuery& query, const JournalEntry& entry) {
   if (query.sinceMs && EntryMilliseconds(entry) < query.sinceMs) return false;
   if (!query.port) return true;
-  const std::string& port = *query.port;
+  const std::string port = AsJournalWritesIt(*query.port);
   if (IsComName(port)) return Upper(entry.port) == Upper(port);
   return entry.port == port || entry.device == port;
 }

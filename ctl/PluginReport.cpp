@@ -22,10 +22,21 @@ const char* StatusWord(PluginStatus status) {
   return "UNKNOWN";
 }
 
-// "|" starts the performance data, so no text may hold one.
-std::string WithoutBar(const std::string& text) {
+// Text as monitoring systems pass it on: "|" starts the performance data, so
+// no text may hold one; and Nagios turns every ";" into ":". A cause in
+// words ("permission denied; add the user ...") reads as well with ",",
+// and a ";" in a name is written as a byte.
+std::string PluginText(const std::string& text) {
   std::string safe;
-  for (char c : text) safe += c == '|' ? std::string("\\x7C") : std::string(1, c);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ';' && i + 1 < text.size() && text[i + 1] == ' ')
+      safe += ',';
+    else if (c == ';' || c == '|')
+      safe += c == ';' ? "\\x3B" : "\\x7C";
+    else
+      safe += c;
+  }
   return safe;
 }
 
@@ -71,22 +82,24 @@ PluginStatus FacilityStatus(const std::vector<ConsoleOutcome>& outcomes) {
 }
 
 std::string PluginOutput(const std::vector<PlannedConsole>& consoles,
-                         const std::vector<ConsoleOutcome>& outcomes) {
+                         const std::vector<ConsoleOutcome>& outcomes,
+                         const std::vector<std::string>& notes) {
   std::string text = std::to_string(Count(outcomes, {ConsoleState::AsPlanned})) + " of " +
                      std::to_string(outcomes.size()) + " as planned";
   std::string details;
   const RowWidths widths = WidthsOf(consoles);
   for (size_t i = 0; i < consoles.size(); ++i) {
     if (outcomes[i].state == ConsoleState::AsPlanned) continue;
-    text += "; " + consoles[i].console.name + " " + StateText(outcomes[i]);
+    text += ". " + consoles[i].console.name + " " + StateText(outcomes[i]);
     details += CheckRow(consoles[i].console, outcomes[i], widths);
   }
+  for (const std::string& note : notes) details += note + "\n";
   return std::string(ServiceName) + " " + StatusWord(FacilityStatus(outcomes)) + " - " +
-         WithoutBar(text) + " | " + PerformanceData(outcomes) + "\n" + WithoutBar(details);
+         PluginText(text) + " | " + PerformanceData(outcomes) + "\n" + PluginText(details);
 }
 
 std::string PluginUnknownOutput(const std::vector<std::string>& reasons) {
   std::string text = std::string(ServiceName) + " " + StatusWord(PluginUnknown) + " - ";
-  for (const std::string& reason : reasons) text += WithoutBar(reason) + "\n";
+  for (const std::string& reason : reasons) text += PluginText(reason) + "\n";
   return text;
 }

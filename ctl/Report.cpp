@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ctl/DifferenceRows.h"
+#include "ctl/JsonOutput.h"
 #include "protocol/SettingNames.h"
 
 namespace {
@@ -13,12 +14,6 @@ const char Gap[] = "   ";
 
 // Keys keep the order they are given in: the window's order of settings.
 using Json = nlohmann::ordered_json;
-
-// File names and the like may hold any bytes; what is not UTF-8 becomes a
-// replacement character rather than invalid output.
-std::string Dumped(const Json& json) {
-  return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-}
 
 std::string Padded(const std::string& text, size_t width) {
   return text + std::string(width - std::min(width, text.size()), ' ');
@@ -40,7 +35,7 @@ std::string SettingsJson(const SettingValues& values) {
   for (Setting setting : AllSettings)
     json[NameOf(setting)] = ValueNamesOf(setting)[*values[setting]];
   json[InHandName] = *values.inHand;
-  return Dumped(json);
+  return JsonOutputLine(json);
 }
 
 std::string Differences(const SettingValues& expected, const SettingValues& readBack) {
@@ -75,7 +70,7 @@ std::string DifferencesText(const std::vector<SettingDifference>& differences) {
 
 std::string DifferencesJson(const std::string& port, const std::string& file,
                             const std::vector<SettingDifference>& differences) {
-  return Dumped({{"port", port}, {"file", file}, {"differences", DifferenceRows(differences)}});
+  return JsonOutputLine({{"port", port}, {"file", file}, {"differences", DifferenceRows(differences)}});
 }
 
 std::vector<std::string> SharedDigitalInputWarnings(const SettingValues& values) {
@@ -95,5 +90,5 @@ std::string FaderJson(int fader, int value, const std::string& time) {
   if (!time.empty()) json["time"] = time;
   json["fader"] = fader;
   json["value"] = value;
-  return Dumped(json);
+  return JsonOutputLine(json);
 }

@@ -38,5 +38,5 @@ std::string DifferencesJson(const std::string& port, const std::string& file,
 std::vector<std::string> SharedDigitalInputWarnings(const SettingValues& values);
 
 // One fader reading: {"fader":3,"value":18000}, with the time in front when
-// one is given.
+// one is given ("2026-12-15T10:03:00.250+01:00").
 std::string FaderJson(int fader, int value, const std::string& time = "");

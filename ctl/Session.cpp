@@ -15,17 +15,30 @@ int Complain(int exitCode, const std::string& message) {
   return exitCode;
 }
 
+std::vector<std::string> PortsConfProblemsFor(const std::vector<std::string>& ports) {
+  std::vector<std::string> problems;
+  for (const std::string& port : ports) {
+    if (ports::PortNumber(port.c_str()) == 0) continue;
+    for (const std::string& problem : ports::PortsConfProblems())
+      problems.push_back(Printable(problem));
+    break;
+  }
+  return problems;
+}
+
 // A stop request ends a command without a word of its own: what failed
 // under it failed because of it.
 std::unique_ptr<ConsoleLine> OpenLine(const Invocation& invocation) {
   // A COM port may be named by ports.conf, as in the window; its skipped
   // lines are told, and the port is opened all the same.
-  if (ports::PortNumber(invocation.port.c_str()) != 0) {
-    for (const std::string& problem : ports::PortsConfProblems()) Complain(0, Printable(problem));
-  }
-  std::string error;
-  std::unique_ptr<ConsoleLine> line = OpenLineUnlessStopped(invocation.port, &error);
-  if (!line && !StopRequested()) Complain(ExitPort, Printable(error));
+  for (const std::string& problem : PortsConfProblemsFor({invocation.port}))
+    Complain(ExitDone, problem);
+  std::string error, cause;
+  std::unique_ptr<ConsoleLine> line = OpenLineUnlessStopped(invocation.port, &error, &cause);
+  // Named as every other message names the port: as given, a COM port with
+  // its device ("tcp:studio3:4001: connection refused").
+  if (!line && !StopRequested())
+    Complain(ExitPort, Printable(cause.empty() ? error : PortWithDevice(invocation.port) + ": " + cause));
   return line;
 }
 

@@ -4,12 +4,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ctl/Arguments.h"
 #include "line/ConsoleLine.h"
 
 // One line on standard error, "brennick-ctl: ..."; returns `exitCode`.
 int Complain(int exitCode, const std::string& message);
+
+// The lines of ports.conf that cannot be used, each naming the file, the
+// line and why, printable; none unless one of `ports` is a COM port, which
+// the file may name.
+std::vector<std::string> PortsConfProblemsFor(const std::vector<std::string>& ports);
 
 // The open line, or nothing after saying why the port cannot be opened
 // (nothing is said when a stop request ended the open).

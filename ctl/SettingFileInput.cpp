@@ -3,13 +3,14 @@
 #include <vector>
 
 #include "ctl/ExitCodes.h"
+#include "ctl/RefusalSummary.h"
 #include "ctl/Session.h"
 #include "files/BoundedRead.h"
 #include "protocol/Printable.h"
 #include "protocol/SettingFile.h"
 
 int RefuseAll(const std::vector<std::string>& refusals) {
-  for (const std::string& refusal : refusals) Complain(ExitUsage, refusal);
+  for (const std::string& refusal : RefusalSummary(refusals)) Complain(ExitUsage, refusal);
   return Complain(ExitUsage, "nothing was sent");
 }
 

@@ -44,4 +44,6 @@ bool StopSignalled() { return StopSignal != 0; }
 
 int StopStatus() { return 128 + StopSignal; }
 
+const char* StopSignalName() { return StopSignal == SIGINT ? "SIGINT" : "SIGTERM"; }
+
 void RequestStop() { Stop = true; }

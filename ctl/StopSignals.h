@@ -10,6 +10,8 @@ bool StopSignalled();
 // 128 and the number of the signal that asked to stop: 130 for Ctrl-C
 // (SIGINT), 143 for SIGTERM.
 int StopStatus();
+// "SIGINT" or "SIGTERM": the signal that asked to stop.
+const char* StopSignalName();
 // Asks every wait that heeds stop requests to end, as a stop signal does but
 // without one: for a run whose time is up.
 void RequestStop();

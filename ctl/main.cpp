@@ -1,5 +1,4 @@
 // brennick-ctl: the mixing console from a shell.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,9 +7,11 @@
 #include "ctl/Arguments.h"
 #include "ctl/Commands.h"
 #include "ctl/ExitCodes.h"
+#include "ctl/Locale.h"
 #include "ctl/PluginReport.h"
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
+#include "protocol/Printable.h"
 
 namespace {
 
@@ -29,19 +30,33 @@ int Run(const Invocation& invocation) {
   return RunMonitor(invocation);
 }
 
+// --help and --version end a plugin's run as UNKNOWN, as the monitoring
+// conventions have it: no state was checked.
+int Answered(bool printed, bool plugin) {
+  if (plugin) return PluginUnknown;
+  return printed ? ExitDone : ExitOutput;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintUtf8(LocaleTakesUtf8());
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const bool plugin = IsPluginRun(arguments);
   Invocation invocation;
   std::string error;
-  switch (ParseArguments(std::vector<std::string>(argv + 1, argv + argc), &invocation, &error)) {
+  switch (ParseArguments(arguments, &invocation, &error)) {
     case ArgumentsResult::Help:
-      return Print(Usage) ? ExitDone : ExitOutput;
+      return Answered(Print(Usage), plugin);
+    case ArgumentsResult::Version:
+      return Answered(Print(VersionLine), plugin);
     case ArgumentsResult::Refused:
       // A monitoring system reads a refused command line of its plugin as
-      // UNKNOWN.
-      if (std::find(argv + 1, argv + argc, std::string("--plugin")) != argv + argc)
-        return Print(PluginUnknownOutput({error})) ? PluginUnknown : ExitOutput;
+      // UNKNOWN, whether or not it could be told why.
+      if (plugin) {
+        Print(PluginUnknownOutput({error}));
+        return PluginUnknown;
+      }
       Complain(ExitUsage, error);
       std::fputs(Usage, stderr);
       return ExitUsage;
@@ -53,8 +68,9 @@ int main(int argc, char** argv) {
   if (!StopRequested()) return status;
   // The command has closed its port. An open that a stop abandoned may still
   // hang on a thread of its own: the program ends without waiting for it,
-  // with the status of the signal, or its own when its time ran out.
+  // with the status of the signal, or its own when its time ran out. A
+  // plugin's status is always its own: the monitoring system reads no other.
   std::fflush(stdout);
   std::fflush(stderr);
-  std::_Exit(StopSignalled() ? StopStatus() : status);
+  std::_Exit(StopSignalled() && !invocation.plugin ? StopStatus() : status);
 }

@@ -32,9 +32,14 @@ std::string OpenFailure(const std::string& port) {
   return port + ": " + detail;
 }
 
+// The most that one drop of what was received reads, as a purge would: a far
+// end that sends without a pause must not hold the caller.
+const DWORD DropLimit = 64 * 1024;
+
 // Read timeouts for one read: return as soon as any byte is there, or after
-// `waitMs`.
+// `waitMs`; with no wait, at once with what is there.
 COMMTIMEOUTS ReadTimeouts(DWORD waitMs) {
+  if (waitMs == 0) return {NoInterval, 0, 0, 0, WriteLimitMs};
   return {NoInterval, NoInterval, waitMs, 0, WriteLimitMs};
 }
 
@@ -143,6 +148,8 @@ DWORD ConsoleLine::ReadChunk(DWORD waitMs) {
   }
   framer_.FrameRead(buffer, count, [this](const char* text, int length, LineEnd end) {
     lines_.push_back({std::string(text, static_cast<size_t>(length)), end});
+    if (!anyLine_) turnedAway_ = ports::IsPortInUseRefusal(lines_.back().text);
+    anyLine_ = true;
   });
   return count;
 }
@@ -150,6 +157,7 @@ DWORD ConsoleLine::ReadChunk(DWORD waitMs) {
 bool ConsoleLine::Stopping() const { return stopRequested_ != nullptr && stopRequested_(); }
 
 std::string ConsoleLine::FailureLine() const {
+  if (TurnedAway()) return name_ + ": " + ports::kHeldByAnotherProgram;
   return name_ + ": the port failed; the device may have gone";
 }
 
@@ -166,9 +174,14 @@ std::optional<ConsoleLine::Line> ConsoleLine::NextLine(Clock::time_point deadlin
 }
 
 void ConsoleLine::DropReceived() {
-  // No read is outstanding between calls, so clearing what the device holds
-  // unread is enough on the port's side.
-  if (!failed_ && !PurgeComm(port_, PURGE_RXCLEAR)) failed_ = true;
+  // What the device holds is read and dropped rather than purged, so that
+  // every byte passes the framer: a server's first words, which turn this
+  // line away, count even when they came before anything was asked.
+  for (DWORD dropped = 0; dropped < DropLimit;) {
+    const DWORD count = ReadChunk(0);
+    if (count == 0) break;
+    dropped += count;
+  }
   framer_.Clear();
   lines_.clear();
 }

@@ -65,14 +65,19 @@ class ConsoleLine {
 
   // The port failed (the device went away); nothing more goes out or comes in.
   bool Failed() const { return failed_; }
+  // The port's server turned this line away in its first words, because
+  // another client has the port, and hung up: the port failed as held by
+  // another program.
+  bool TurnedAway() const { return failed_ && turnedAway_; }
   // The line that tells of it: "COM1: the port failed; the device may have
-  // gone".
+  // gone", or "tcp:studio3:4001: held by another program".
   std::string FailureLine() const;
 
  private:
   ConsoleLine(HANDLE port, std::string name, StopCheck stopRequested);
-  // Reads what arrives within `waitMs` (at least 1) into the framer: it
-  // returns as soon as any byte is there. The number of bytes read.
+  // Reads what arrives within `waitMs` into the framer: it returns as soon
+  // as any byte is there, and at once with none when `waitMs` is 0. The
+  // number of bytes read.
   DWORD ReadChunk(DWORD waitMs);
   bool Complete(OVERLAPPED* overlapped, DWORD* count);
   bool AwaitWrite(OVERLAPPED* overlapped, DWORD* written, OnStop onStop);
@@ -85,4 +90,6 @@ class ConsoleLine {
   LineFramer framer_;
   std::deque<Line> lines_;
   bool failed_ = false;
+  bool anyLine_ = false;
+  bool turnedAway_ = false;
 };

@@ -11,6 +11,7 @@
 #include "ports/com_port_control.h"
 #include "ports/errno_codes.h"
 #include "ports/network_connect.h"
+#include "ports/open_failure.h"
 
 namespace ports {
 namespace {
@@ -167,7 +168,14 @@ class NetworkDevice : public PortDevice {
     } else if (status == kGoneError && control_->Broken()) {
       *cause = control_->FaultCause();
     } else if (status == kGoneError) {
-      *cause = "the server closed the connection" + ServerWords();
+      // Turned away as a local port that another program has open.
+      const std::string words = ServerWords();
+      if (IsPortInUseRefusal(words)) {
+        *cause = kHeldByAnotherProgram;
+        status = ERROR_ACCESS_DENIED;
+      } else {
+        *cause = "the server closed the connection" + (words.empty() ? "" : " (" + words + ")");
+      }
     } else if (status != ERROR_SUCCESS) {
       *cause = "connection failed";
     }
@@ -236,9 +244,8 @@ class NetworkDevice : public PortDevice {
     }
   }
 
-  // What a server says before it hangs up ("Port already in use"), as
-  // " (words)", printable characters only and cut short; empty when it said
-  // nothing.
+  // What a server says before it hangs up ("Port already in use"),
+  // printable characters only and cut short; empty when it said nothing.
   std::string ServerWords() {
     BYTE said[kMaxServerWords];
     size_t count = control_->TakeData(said, sizeof said);
@@ -247,7 +254,7 @@ class NetworkDevice : public PortDevice {
       if (said[i] >= ' ' && said[i] < 0x7F) words += static_cast<char>(said[i]);
     }
     while (!words.empty() && words.back() == ' ') words.pop_back();
-    return words.empty() ? std::string() : " (" + words + ")";
+    return words;
   }
 
   DWORD AwaitAnswer(const std::function<bool()>& answered) {

@@ -18,6 +18,10 @@ thread_local std::string last_cause;
 
 const char kHeldByAnotherProgram[] = "held by another program";
 
+bool IsPortInUseRefusal(const std::string& words) {
+  return words == "Port already in use" || words == "Port's device already in use";
+}
+
 std::string LastOpenFailureDetail() { return last_detail; }
 
 std::string LastOpenFailureCause() { return last_cause; }

@@ -19,6 +19,12 @@ std::string LastOpenFailureCause();
 // The cause of a device that another program has open.
 extern const char kHeldByAnotherProgram[];
 
+// Whether a server's words, before it hangs up, turn this client away
+// because another client has the port: ser2net says "Port already in use",
+// or "Port's device already in use" when another of its ports serves the
+// same device, on raw TCP and RFC 2217 alike. The port is then held.
+bool IsPortInUseRefusal(const std::string& words);
+
 // Set by the opening code of the platform.
 void RecordOpenFailure(const std::string& device, const std::string& cause);
 void RecordOpenFailure(const std::string& device, int error_number);

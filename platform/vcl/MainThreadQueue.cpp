@@ -5,6 +5,7 @@
 // happens before Synchronize returns.
 #include "platform/vcl/MainThreadQueue.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/vcl/QtApplication.h"
@@ -99,4 +100,10 @@ void MainThreadQueue::Change(const std::function<void()>& change) {
 bool MainThreadQueue::Read(const std::function<bool()>& read) {
   std::lock_guard<std::mutex> lock(mutex_);
   return read();
+}
+
+bool MainThreadQueue::CallerWaits() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::any_of(requests_.begin(), requests_.end(),
+                     [](const Request* request) { return request->waited; });
 }

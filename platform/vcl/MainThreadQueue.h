@@ -32,6 +32,9 @@ class MainThreadQueue {
   void Change(const std::function<void()>& change);
   // Reads state that changes through Change().
   bool Read(const std::function<bool()>& read);
+  // Any thread: whether a thread waits in RunAndWait (Synchronize) for the
+  // main thread to run its call.
+  bool CallerWaits();
 
  private:
   struct Request {

@@ -1,7 +1,9 @@
 // Sending commands, reading registers and the reply time-out.
 #include <cstring>
+#include <functional>
 #include <thread>
 
+#include "platform/vcl/MainThreadQueue.h"
 #include "tests/console/ConsoleFixture.h"
 
 using namespace std::chrono_literals;
@@ -134,6 +136,21 @@ TEST_F(CommandChannelTest, PiecesCutFromNoiseAreNoReply) {
   EXPECT_EQ(LastReadOutcome(), ReadOutcome::Value);
 }
 
+namespace {
+
+// Waits for `done` on the main thread without serving its events, as a
+// handler that keeps the main thread busy does.
+bool WaitWithoutServing(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+}  // namespace
+
 // What came while the window was busy waits in the port; the purge before a
 // read takes it out of the reply, but the terminal still shows all of it,
 // the line begun and not ended too. Before, it was lost unshown.
@@ -150,10 +167,11 @@ TEST_F(CommandChannelTest, WhatThePurgeTakesIsStillShown) {
   // reply.
   form->Timer2->Enabled = false;
   console.Console().SendLine("FIRST");
-  std::this_thread::sleep_for(100ms);
+  // The receive thread has read FIRST once it waits for the main thread; the
+  // lines sent then stay in the port, which the stand-in's send returns with.
+  ASSERT_TRUE(WaitWithoutServing([] { return MainThreadQueue::Instance().CallerWaits(); }, 5s));
   console.Console().SendLine("SECOND");
   console.Console().SendBytes("PART");
-  std::this_thread::sleep_for(50ms);
   form->Timer2->Enabled = true;
   EXPECT_EQ(ReadRegister(0x38C), 0x0123);
   ASSERT_TRUE(PumpUntil([&] { return MemoLines().size() >= 4; }, 5s));

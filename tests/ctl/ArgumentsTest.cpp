@@ -47,6 +47,35 @@ TEST(ArgumentsTest, GlobalAndCommandOptions) {
   EXPECT_EQ(Parse({"show", "--help"}, &help), ArgumentsResult::Help);
 }
 
+// The short forms that the monitoring conventions ask of a plugin.
+TEST(ArgumentsTest, ShortFormsOfHelpVersionAndTimeout) {
+  const std::pair<std::vector<std::string>, ArgumentsResult> cases[] = {
+      {{"-h"}, ArgumentsResult::Help},
+      {{"check", "--plugin", "b.conf", "-h"}, ArgumentsResult::Help},
+      {{"-V"}, ArgumentsResult::Version},
+      {{"--version"}, ArgumentsResult::Version},
+      {{"check", "--plugin", "-V", "b.conf"}, ArgumentsResult::Version},
+      {{"send", "--", "-V"}, ArgumentsResult::Run},
+  };
+  for (const auto& [arguments, result] : cases) {
+    Invocation invocation;
+    EXPECT_EQ(Parse(arguments, &invocation), result) << ::testing::PrintToString(arguments);
+  }
+
+  Invocation plugin;
+  ASSERT_EQ(Parse({"check", "--plugin", "-t", "30", "b.conf"}, &plugin), ArgumentsResult::Run);
+  EXPECT_EQ(plugin.timeoutSeconds, 30);
+  std::string error;
+  Invocation notPlugin;
+  EXPECT_EQ(ParseArguments({"check", "-t", "30", "b.conf"}, &notPlugin, &error),
+            ArgumentsResult::Refused);
+  EXPECT_EQ(error, "--timeout does not apply to check");
+
+  EXPECT_TRUE(IsPluginRun({"check", "-V", "--plugin"}));
+  EXPECT_FALSE(IsPluginRun({"check", "-V"}));
+  EXPECT_FALSE(IsPluginRun({"send", "--", "--plugin"}));
+}
+
 TEST(ArgumentsTest, RefusesWhatNoCommandTakes) {
   const std::vector<std::vector<std::string>> refused = {
       {"monitor", "--log"},

@@ -149,14 +149,14 @@ TEST_F(BuildingTest, ExitStatusOfEachMix) {
   };
   const Mix mixes[] = {
       {"as planned", {0, 1, 7, 11}, 0, 0, "4 of 4 as planned"},
-      {"with no plan", {0, 6}, 0, 0, "1 of 2 as planned; studio7 no plan"},
-      {"with one held", {0, 5}, 0, 1, "1 of 2 as planned; studio6 held by another program"},
+      {"with no plan", {0, 6}, 0, 0, "1 of 2 as planned. studio7 no plan"},
+      {"with one held", {0, 5}, 0, 1, "1 of 2 as planned. studio6 held by another program"},
       {"with one differing", {0, 2, 5}, 5, 1,
-       "1 of 3 as planned; studio3 differs: phone1; studio6 held by another program"},
+       "1 of 3 as planned. studio3 differs: phone1. studio6 held by another program"},
       {"with one silent", {0, 2, 3}, 3, 2,
-       "1 of 3 as planned; studio3 differs: phone1; studio4 no reply"},
+       "1 of 3 as planned. studio3 differs: phone1. studio4 no reply"},
       {"with one missing", {0, 2, 3, 4}, 2, 2,
-       "1 of 4 as planned; studio3 differs: phone1; studio4 no reply; studio5 cannot open: no "
+       "1 of 4 as planned. studio3 differs: phone1. studio4 no reply. studio5 cannot open: no "
        "such device"},
   };
   for (const Mix& mix : mixes) {
@@ -202,27 +202,29 @@ TEST_F(BuildingTest, PluginReportOfTheWholeBuilding) {
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].name, named[i]);
 }
 
+// The slow console alone takes more than five seconds to read; the run
+// stops at its timeout, the slow console's row says so, and its port is
+// closed properly. How soon it stops is the benchmark's to time.
 TEST_F(FacilityTest, PluginRunEndsWithinItsTimeNamingWhatTimedOut) {
   const size_t quick = AddConsole();
   const size_t slow = AddConsole({}, Slow());
   WriteFile("plan.conf", PlannedStateFile);
   const std::string facility = WriteFile(
       "building.conf", "quick " + LineOf(quick) + " plan.conf\nslow " + LineOf(slow) + "\n");
-  const auto started = std::chrono::steady_clock::now();
-  CtlResult plugin = Run({"check", "--plugin", "--timeout", "1", facility});
-  const auto took = std::chrono::steady_clock::now() - started;
+  CtlResult plugin = Run({"check", "--plugin", "-t", "1", facility});
   EXPECT_EQ(plugin.code, 2);
   const std::vector<std::string> lines = Lines(plugin.out);
   ASSERT_EQ(lines.size(), 2u) << plugin.out;
   EXPECT_EQ(lines[0],
-            "BRENNICK CONSOLES CRITICAL - 1 of 2 as planned; slow timed out | consoles=2 "
+            "BRENNICK CONSOLES CRITICAL - 1 of 2 as planned. slow timed out | consoles=2 "
             "planned=1 differ=0 silent=1 unreachable=0");
   const std::vector<CheckRowParts> rows = RowsOf(lines[1]);
   EXPECT_EQ(rows[0].name, "slow");
   EXPECT_EQ(rows[0].port, LineOf(slow));
   EXPECT_EQ(rows[0].state, "timed out");
-  // The slow console alone takes more than five seconds to read.
-  EXPECT_LT(took, 4s) << "a generous bound: the run stops at its timeout";
+  EXPECT_EQ(CommandsOf(quick), ReadsOfAllSettings);
+  // Each of its seven reads needs a second try: the run ended before them.
+  EXPECT_LT(CommandsOf(slow).size(), 2 * ReadsOfAllSettings.size()) << "it was not read to the end";
   EXPECT_TRUE(IsFree(LineOf(slow)));
   EXPECT_FALSE(IsMarkedExclusive(LineOf(slow))) << "its port was closed properly";
 }
@@ -259,25 +261,94 @@ TEST_F(FacilityTest, BadFacilityFileOpensNoPort) {
   EXPECT_TRUE(CommandsOf(console).empty()) << "no port was opened";
 }
 
-// --jobs: with two at once, the third console waits until one of the first
-// two is done.
+// Two consoles of a facility cannot share a line: a COM port and the device
+// it names are one port. Before, both were opened at once, and one of them
+// found the line held at random.
+TEST_F(FacilityTest, AComPortAndItsDeviceAreOnePort) {
+  StartConsole(0);
+  const std::string facility =
+      WriteFile("building.conf", "studio1 COM1\nstudio2 " + Console(0).SlavePath() + "\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"check", facility},
+        std::vector<std::string>{"check", "--plugin", facility}}) {
+    CtlResult check = Run(arguments);
+    EXPECT_EQ(check.code, arguments.size() == 2 ? 1 : 3);
+    EXPECT_NE((check.out + check.err)
+                  .find(facility + ":2: port " + Console(0).SlavePath() +
+                        " is given twice (first at line 1 as COM1)"),
+              std::string::npos)
+        << check.out << check.err;
+  }
+  EXPECT_TRUE(NewCommands(0).empty()) << "no port was opened";
+}
+
+// A line of ports.conf that cannot be used is told as the other commands
+// tell it, the facility's COM port is opened all the same; the plugin tells
+// it after its status line, the first line a monitoring system reads.
+TEST_F(FacilityTest, UnusableLinesOfPortsConfAreTold) {
+  const size_t console = AddConsole();
+  LeavePortUnset(2);
+  WritePortsConf("COM2=" + LineOf(console) + "\nCOM7=/dev/ttyS6\n");
+  const std::string problem = Folder() +
+                              "/config/brennick-console-setup/ports.conf: line 2: \"COM7\" is no "
+                              "port; the ports are COM1 to COM4";
+  const std::string facility = WriteFile("building.conf", "studio2 COM2\n");
+  const std::string backups = Folder() + "/backups";
+  std::filesystem::create_directory(backups);
+
+  CtlResult check = Run({"check", facility});
+  EXPECT_EQ(check.code, 0);
+  EXPECT_EQ(check.out, "studio2   COM2   no plan\n");
+  EXPECT_EQ(check.err, "brennick-ctl: " + problem + "\n");
+
+  CtlResult backup = Run({"backup", "--facility", facility, backups});
+  EXPECT_EQ(backup.code, 0);
+  EXPECT_EQ(backup.err, "brennick-ctl: " + problem + "\n");
+  EXPECT_TRUE(std::filesystem::exists(backups + "/studio2.conf"));
+
+  CtlResult plugin = Run({"check", "--plugin", facility});
+  EXPECT_EQ(plugin.code, 0);
+  EXPECT_EQ(plugin.err, "");
+  const std::vector<std::string> lines = Lines(plugin.out);
+  ASSERT_EQ(lines.size(), 3u) << plugin.out;
+  EXPECT_EQ(lines[0].rfind("BRENNICK CONSOLES OK - 0 of 1 as planned. studio2 no plan | ", 0), 0u);
+  EXPECT_EQ(lines[2], Folder() +
+                          "/config/brennick-console-setup/ports.conf: line 2: \"COM7\" is no "
+                          "port, the ports are COM1 to COM4");
+  EXPECT_EQ(CommandsOf(console).size(), 3 * ReadsOfAllSettings.size());
+}
+
+// --jobs: at most that many consoles open at once. Each console's log says
+// when its commands came: the first two are read side by side, and the third
+// begins only once one of them is done.
 TEST_F(FacilityTest, JobsCapTheConsolesOpenAtOnce) {
-  const size_t first = AddConsole({}, Slow());
-  const size_t second = AddConsole({}, Slow());
+  sim::Misbehaviour late;
+  late.reply_delay_ms = 50;
+  const size_t first = AddConsole({}, late);
+  const size_t second = AddConsole({}, late);
   const size_t third = AddConsole();
   const std::string facility =
       WriteFile("building.conf", "first " + LineOf(first) + "\nsecond " + LineOf(second) +
                                      "\nthird " + LineOf(third) + "\n");
-  ChildProcess check;
-  Start(&check, {"check", "--jobs", "2", facility}, "check");
-  // Each slow console needs 14 reads, more than five seconds in all.
-  ASSERT_TRUE(WaitFor([&] { return CommandsOf(first).size() >= 3 && CommandsOf(second).size() >= 3; },
-                      10s));
-  const bool thirdUntouched = CommandsOf(third).empty();
-  const bool slowOnesBusy = CommandsOf(first).size() < 14 && CommandsOf(second).size() < 14;
-  if (slowOnesBusy) {
-    EXPECT_TRUE(thirdUntouched);
-  }
-  check.Signal(SIGINT);
-  ASSERT_TRUE(check.WaitForExit(10s));
+  CtlResult check = Run({"check", "--jobs", "2", facility});
+  EXPECT_EQ(check.code, 0) << check.err;
+  const std::vector<CheckRowParts> rows = RowsOf(check.out);
+  ASSERT_EQ(rows.size(), 3u) << check.out;
+  for (const CheckRowParts& row : rows) EXPECT_EQ(row.state, "no plan") << row.name;
+
+  auto commandTimes = [&](size_t index) {
+    std::vector<std::chrono::steady_clock::time_point> times;
+    for (const auto& entry : Sim(index).LogSoFar())
+      times.push_back(Sim(index).StartedAt() + entry.since_start);
+    return times;
+  };
+  const auto firstTimes = commandTimes(first);
+  const auto secondTimes = commandTimes(second);
+  const auto thirdTimes = commandTimes(third);
+  for (const auto& times : {firstTimes, secondTimes, thirdTimes})
+    ASSERT_EQ(times.size(), ReadsOfAllSettings.size());
+  EXPECT_LT(secondTimes.front(), firstTimes.back()) << "two at once";
+  EXPECT_LT(firstTimes.front(), secondTimes.back()) << "two at once";
+  EXPECT_GT(thirdTimes.front(), std::min(firstTimes.back(), secondTimes.back()))
+      << "the third waits for one of the first two";
 }

@@ -113,7 +113,7 @@ TEST(PluginReportTest, FirstLineAsMonitoringReadsIt) {
   outcomes[2] = Differing({"phone1"});
   const std::string output = PluginOutput(Facility(12), outcomes);
   EXPECT_EQ(output,
-            "BRENNICK CONSOLES WARNING - 11 of 12 as planned; studio3 differs: phone1 | "
+            "BRENNICK CONSOLES WARNING - 11 of 12 as planned. studio3 differs: phone1 | "
             "consoles=12 planned=11 differ=1 silent=0 unreachable=0\n"
             "studio3    COM3   differs: phone1\n");
   std::string why;
@@ -122,13 +122,18 @@ TEST(PluginReportTest, FirstLineAsMonitoringReadsIt) {
   EXPECT_EQ(line->status, "WARNING");
 }
 
+// Nagios turns every ";" of a plugin's output into ":", and "|" starts the
+// performance data: neither stands in a text, a cause or a port.
 TEST(PluginReportTest, EveryConsoleNotAsPlannedIsNamedAndCounted) {
   std::vector<PlannedConsole> consoles = Facility(6);
-  consoles[3].console.port = "/dev/odd|name";
+  consoles[3].console.port = "/dev/odd|na;me";
   const std::vector<ConsoleOutcome> outcomes = {
-      Outcome(S::AsPlanned), Outcome(S::NoPlan),  Outcome(S::Held),
+      Outcome(S::AsPlanned),
+      Outcome(S::NoPlan),
+      Outcome(S::Held),
       Outcome(S::CannotOpen, "the server closed the connection (a|b)"),
-      Outcome(S::NoReply),   Outcome(S::TimedOut)};
+      Outcome(S::CannotOpen, "permission denied; add the user to the group dialout"),
+      Outcome(S::TimedOut)};
   const std::string output = PluginOutput(consoles, outcomes);
   std::string why;
   const std::string first = output.substr(0, output.find('\n'));
@@ -136,25 +141,28 @@ TEST(PluginReportTest, EveryConsoleNotAsPlannedIsNamedAndCounted) {
   ASSERT_TRUE(line) << why << "\n" << first;
   EXPECT_EQ(line->status, "CRITICAL");
   EXPECT_EQ(line->text,
-            "1 of 6 as planned; studio2 no plan; studio3 held by another program; studio4 cannot "
-            "open: the server closed the connection (a\\x7Cb); studio5 no reply; studio6 timed "
-            "out");
+            "1 of 6 as planned. studio2 no plan. studio3 held by another program. studio4 cannot "
+            "open: the server closed the connection (a\\x7Cb). studio5 cannot open: permission "
+            "denied, add the user to the group dialout. studio6 timed out");
   EXPECT_EQ(line->performance, (std::map<std::string, std::string>{{"consoles", "6"},
                                                                   {"planned", "1"},
                                                                   {"differ", "0"},
-                                                                  {"silent", "2"},
-                                                                  {"unreachable", "1"}}));
+                                                                  {"silent", "1"},
+                                                                  {"unreachable", "2"}}));
   EXPECT_EQ(output.substr(first.size() + 1),
-            "studio2   COM2            no plan\n"
-            "studio3   COM3            held by another program\n"
-            "studio4   /dev/odd\\x7Cname   cannot open: the server closed the connection (a\\x7Cb)\n"
-            "studio5   COM1            no reply\n"
-            "studio6   COM2            timed out\n");
+            "studio2   COM2             no plan\n"
+            "studio3   COM3             held by another program\n"
+            "studio4   /dev/odd\\x7Cna\\x3Bme   cannot open: the server closed the connection "
+            "(a\\x7Cb)\n"
+            "studio5   COM1             cannot open: permission denied, add the user to the "
+            "group dialout\n"
+            "studio6   COM2             timed out\n");
 }
 
 TEST(PluginReportTest, UnknownGivesEveryReason) {
-  const std::string output = PluginUnknownOutput({"f.conf:2: bad port 'x'", "f.conf:3: bad"});
-  EXPECT_EQ(output, "BRENNICK CONSOLES UNKNOWN - f.conf:2: bad port 'x'\nf.conf:3: bad\n");
+  const std::string output =
+      PluginUnknownOutput({"f.conf:2: bad port 'x'", "f.conf:3: bad; very bad"});
+  EXPECT_EQ(output, "BRENNICK CONSOLES UNKNOWN - f.conf:2: bad port 'x'\nf.conf:3: bad, very bad\n");
   std::string why;
   std::optional<PluginLine> line = ParsePluginLine(output.substr(0, output.find('\n')), &why);
   ASSERT_TRUE(line) << why;
@@ -170,7 +178,8 @@ TEST(PluginLineTest, RefusesLinesOutsideTheFormat) {
                           "BRENNICK CONSOLES OK - a | b | consoles=1",
                           "BRENNICK CONSOLES OK - a | consoles",
                           "BRENNICK CONSOLES OK - a | consoles=x",
-                          "BRENNICK CONSOLES OK - a | consoles=1;;;;;"})
+                          "BRENNICK CONSOLES OK - a | consoles=1;;;;;",
+                          "BRENNICK CONSOLES OK - a; b | consoles=1"})
     EXPECT_FALSE(ParsePluginLine(bad, &why)) << bad;
   std::optional<PluginLine> line =
       ParsePluginLine("DISK OK - free space | /=2643MB;5948;5958;0;5968 'a b'=0.5s", &why);

@@ -1,19 +1,36 @@
 // Ctrl-C or SIGTERM during a check: every port is closed properly (the line
-// is free and no longer marked for one program) and the program ends at once.
+// is free and no longer marked for one program) and the program ends at once;
+// a plugin's run says so in its status line and ends as UNKNOWN, the one
+// status a monitoring system reads.
 #include <csignal>
 
 #include "tests/ctl/FacilityFixture.h"
+#include "tests/ctl/PluginLine.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
+struct StopCase {
+  const char* what;
+  bool plugin;
+  int signal;
+  int status;
+  const char* said;  // the plugin's status text; nothing for check's rows
+};
+
+const StopCase StopCases[] = {
+    {"check, Ctrl-C", false, SIGINT, 130, ""},
+    {"check, SIGTERM", false, SIGTERM, 143, ""},
+    {"plugin, Ctrl-C", true, SIGINT, 3, "stopped by SIGINT before every console was checked"},
+    {"plugin, SIGTERM", true, SIGTERM, 3, "stopped by SIGTERM before every console was checked"},
+};
+
 }  // namespace
 
 TEST_F(FacilityTest, StopSignalClosesEveryPortAndEndsAtOnce) {
-  const std::pair<int, int> signals[] = {{SIGINT, 130}, {SIGTERM, 143}};
-  for (const auto& [signalNumber, status] : signals) {
-    SCOPED_TRACE(signalNumber);
+  for (const StopCase& c : StopCases) {
+    SCOPED_TRACE(c.what);
     std::vector<size_t> consoles;
     std::string facility;
     for (int i = 0; i < 6; ++i) {
@@ -26,8 +43,11 @@ TEST_F(FacilityTest, StopSignalClosesEveryPortAndEndsAtOnce) {
       facility += "studio" + std::to_string(i + 1) + " " + LineOf(consoles.back()) + "\n";
     }
     const std::string path = WriteFile("building.conf", facility);
+    std::vector<std::string> arguments = {"check", path};
+    // Its own time is well past the signal's.
+    if (c.plugin) arguments = {"check", "--plugin", "--timeout", "60", path};
     ChildProcess check;
-    Start(&check, {"check", path}, "check");
+    Start(&check, arguments, "check");
     ASSERT_TRUE(WaitFor(
         [&] {
           for (size_t console : consoles)
@@ -39,14 +59,23 @@ TEST_F(FacilityTest, StopSignalClosesEveryPortAndEndsAtOnce) {
       EXPECT_TRUE(IsMarkedExclusive(LineOf(console))) << "the check has every line open";
 
     const auto signalled = std::chrono::steady_clock::now();
-    check.Signal(signalNumber);
+    check.Signal(c.signal);
     std::optional<ExitStatus> exit = check.WaitForExit(10s);
     const auto took = std::chrono::steady_clock::now() - signalled;
     ASSERT_TRUE(exit);
     EXPECT_TRUE(exit->exited);
-    EXPECT_EQ(exit->code, status);
+    EXPECT_EQ(exit->code, c.status);
     EXPECT_LT(took, 1s);
-    EXPECT_EQ(Output("check"), "") << "no console was done";
+    if (c.plugin) {
+      std::string why;
+      const std::optional<PluginLine> line = ParsePluginLine(Lines(Output("check")).at(0), &why);
+      ASSERT_TRUE(line) << why << ": " << Output("check");
+      EXPECT_EQ(line->status, "UNKNOWN");
+      EXPECT_EQ(line->text, c.said);
+      EXPECT_EQ(Output("check"), "BRENNICK CONSOLES UNKNOWN - " + std::string(c.said) + "\n");
+    } else {
+      EXPECT_EQ(Output("check"), "") << "no console was done";
+    }
     for (size_t console : consoles) {
       EXPECT_TRUE(IsFree(LineOf(console)));
       EXPECT_FALSE(IsMarkedExclusive(LineOf(console))) << "the port was closed properly";

@@ -1,5 +1,9 @@
 #include "tests/ctl/CtlFixture.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +53,7 @@ ChildOptions CtlTest::Options(const std::vector<std::string>& arguments,
   // Its own configuration folder: never the ports.conf of the user running
   // the tests.
   options.environment["XDG_CONFIG_HOME"] = folder_ + "/config";
+  for (const auto& [name, value] : environment_) options.environment[name] = value;
   options.working_directory = folder_;
   options.output_file = folder_ + "/" + name + ".out";
   options.error_file = folder_ + "/" + name + ".err";
@@ -136,4 +141,14 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
+}
+
+bool IsMarkedExclusive(const std::string& device) {
+  // As root the open succeeds even on a line marked exclusive.
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == EBUSY;
+  int exclusive = 0;
+  const bool marked = ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+  close(fd);
+  return marked;
 }

@@ -64,6 +64,10 @@ class CtlTest : public ::testing::Test {
   std::string WriteFile(const std::string& name, const std::string& text) const;
   // The ports.conf that brennick-ctl finds in its configuration folder.
   void WritePortsConf(const std::string& text) const;
+  // Sets a variable of the environment of the runs to come.
+  void SetEnvironment(const std::string& name, const std::string& value) {
+    environment_[name] = value;
+  }
   // Leaves BRENNICK_COMn unset, so that ports.conf or discovery names the
   // port's device.
   void LeavePortUnset(int port) { unset_[port - 1] = true; }
@@ -77,7 +81,12 @@ class CtlTest : public ::testing::Test {
   bool unset_[4] = {false, false, false, false};
   std::string folder_;
   std::string journal_;
+  std::map<std::string, std::string> environment_;
 };
 
 // The lines of a text.
 std::vector<std::string> Lines(const std::string& text);
+
+// Whether the line is marked for one program alone (TIOCEXCL): a program has
+// it open, or closed it without clearing the mark, which outlives the close.
+bool IsMarkedExclusive(const std::string& device);

@@ -2,6 +2,8 @@
 // refused.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "ctl/FacilityFile.h"
 
 namespace {
@@ -43,7 +45,7 @@ const BadLine BadLines[] = {
     {"s12345678901234567890123456789012345678901234567890123456789012345 COM1\n",
      "1: bad name 's1234567890"},
     {"studio1 COM1\n# comment\nstudio1 COM2\n", "3: studio1 is given twice (first at line 1)"},
-    {"studio1 COM1\nstudio2 com1\n", "2: port com1 is given twice (first at line 1)"},
+    {"studio1 COM1\nstudio2 com1\n", "2: port com1 is given twice (first at line 1 as COM1)"},
     {"a /dev/ttyUSB0\nb /dev/ttyUSB0 b.conf\n",
      "2: port /dev/ttyUSB0 is given twice (first at line 1)"},
 };
@@ -73,6 +75,35 @@ TEST(FacilityFileTest, BadLinesAreRefusedWithFileAndLine) {
     EXPECT_EQ(refusals[0].rfind(std::string("facility.conf:") + bad.refusal, 0), 0u)
         << refusals[0];
   }
+}
+
+// A COM port is the device it opens: two consoles cannot share that line,
+// whichever name each line gives it.
+TEST(FacilityFileTest, AComPortAndItsDeviceAreOnePort) {
+  const char* const variable = "BRENNICK_COM2";
+  const char* const before = std::getenv(variable);
+  const std::string kept = before ? before : "";
+  setenv(variable, "/dev/serial/by-id/usb-FTDI-if00", 1);
+  const std::pair<const char*, const char*> cases[] = {
+      {"a COM2\nb /dev/serial/by-id/usb-FTDI-if00\n",
+       "f.conf:2: port /dev/serial/by-id/usb-FTDI-if00 is given twice (first at line 1 as COM2)"},
+      {"a /dev/serial/by-id/usb-FTDI-if00\nb com2 b.conf\n",
+       "f.conf:2: port com2 is given twice (first at line 1 as "
+       "/dev/serial/by-id/usb-FTDI-if00)"},
+  };
+  for (const auto& [text, refusal] : cases) {
+    std::vector<std::string> refusals;
+    const std::vector<FacilityConsole> consoles = ParseFacilityFile(text, "f.conf", &refusals);
+    EXPECT_EQ(refusals, std::vector<std::string>{refusal}) << text;
+    EXPECT_EQ(consoles.size(), 1u);
+  }
+  std::vector<std::string> refusals;
+  EXPECT_EQ(ParseFacilityFile("a COM2\nb /dev/ttyUSB1\n", "f.conf", &refusals).size(), 2u);
+  EXPECT_TRUE(refusals.empty());
+  if (before)
+    setenv(variable, kept.c_str(), 1);
+  else
+    unsetenv(variable);
 }
 
 TEST(FacilityFileTest, ConsolesInTheFilesOrderWithTheirLines) {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <regex>
@@ -66,16 +65,6 @@ LineHold::LineHold(const std::string& device) {
 
 LineHold::~LineHold() {
   if (fd_ >= 0) close(fd_);
-}
-
-bool IsMarkedExclusive(const std::string& device) {
-  // As root the open succeeds even on a line marked exclusive.
-  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == EBUSY;
-  int exclusive = 0;
-  const bool marked = ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
-  close(fd);
-  return marked;
 }
 
 bool IsFree(const std::string& device) {

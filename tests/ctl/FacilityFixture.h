@@ -58,8 +58,5 @@ class LineHold {
   int fd_ = -1;
 };
 
-// Whether the line is still marked for one program alone (TIOCEXCL), which
-// outlives a close that does not clear it.
-bool IsMarkedExclusive(const std::string& device);
 // Whether a program could take the line's flock now.
 bool IsFree(const std::string& device);

@@ -1,5 +1,6 @@
 // journal: the change journal printed readably, picked by time and port,
 // with the lines that cannot be read skipped and counted.
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "tests/ctl/CtlFixture.h"
@@ -94,6 +95,26 @@ TEST_F(JournalCommandTest, JsonGivesTheEntriesAsWritten) {
                               "trim 3", nullptr, "9492", "TR 032514!"));
 }
 
+// What a terminal would act on rather than show is written as \uXXXX: a
+// control of the upper half (a byte typed to the console) and a direction
+// override (in a user's name). The entry reads back the same.
+TEST_F(JournalCommandTest, JsonEscapesWhatATerminalWouldActOn) {
+  const std::string written = Line("2026-12-15T10:07:00.000+00:00", "window", "COM3", "/dev/ttyUSB2",
+                                   "typed", nullptr, nullptr, "RM \xC2\x9B" "2J\xC2\x80!\r");
+  std::string hiddenUser = written;
+  hiddenUser.replace(hiddenUser.find("alice"), 5, "al\xE2\x80\xAEice\xE2\x81\xA6");
+  WriteFile("journal.jsonl", hiddenUser);
+  CtlResult journal = Journal({"--json"});
+  ASSERT_EQ(journal.code, 0) << journal.err;
+  for (const char* hidden : {"\xC2\x9B", "\xC2\x80", "\xE2\x80\xAE", "\xE2\x81\xA6"})
+    EXPECT_EQ(journal.out.find(hidden), std::string::npos) << journal.out;
+  EXPECT_NE(journal.out.find(R"("user":"al\u202eice\u2066")"), std::string::npos) << journal.out;
+  EXPECT_NE(journal.out.find(R"("command":"RM \u009b2J\u0080!\r")"), std::string::npos)
+      << journal.out;
+  // The older file's entry comes first.
+  EXPECT_EQ(nlohmann::json::parse(Lines(journal.out).back()), nlohmann::json::parse(hiddenUser));
+}
+
 TEST_F(JournalCommandTest, ABadTimeIsRefusedAndNoJournalIsNoError) {
   CtlResult bad = Journal({"--since", "yesterday"});
   EXPECT_EQ(bad.code, 1);
@@ -105,6 +126,26 @@ TEST_F(JournalCommandTest, ABadTimeIsRefusedAndNoJournalIsNoError) {
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err, "brennick-ctl: no changes yet: there is no journal at " + Folder() +
                           "/nowhere/journal.jsonl\n");
+}
+
+// A port's name need not be UTF-8; the journal writes what is not as
+// replacement characters, and --port finds the entries of that name all the
+// same.
+TEST_F(JournalCommandTest, FindsAPortWhoseNameIsNoUtf8) {
+  StartConsole(0);
+  UseJournal(Folder() + "/fresh.jsonl");
+  const std::string port = Folder() + "/studio\xE4";
+  std::filesystem::create_symlink(Console(0).SlavePath(), port);
+  ASSERT_EQ(Run({"--port", port, "send", "RM 0330!", "--wait", "0"}).code, 0);
+  ASSERT_EQ(Run({"--port", Console(0).SlavePath(), "send", "RM 0331!", "--wait", "0"}).code, 0);
+
+  CtlResult journal = Journal({"--json", "--port", port});
+  ASSERT_EQ(journal.code, 0) << journal.err;
+  const std::vector<std::string> lines = Lines(journal.out);
+  ASSERT_EQ(lines.size(), 1u) << journal.out;
+  const nlohmann::json entry = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(entry["port"], Folder() + "/studio\xEF\xBF\xBD");
+  EXPECT_EQ(entry["command"], "RM 0330!\r");
 }
 
 TEST_F(JournalCommandTest, ReadsWhatSetWrote) {

@@ -2,7 +2,6 @@
 // into lines exactly as the window does, and a piece cut from a run without
 // a carriage return carries no value, whatever hex digits it begins with.
 #include <filesystem>
-#include <thread>
 
 #include "tests/ctl/CtlFixture.h"
 
@@ -41,23 +40,35 @@ TEST_F(CtlTest, NoiseWithoutLineEndsGivesNoValues) {
 }
 
 // Each piece comes in a read of its own, as the window's framing tests send
-// them: a NUL ends its read, a run of 1023 characters is cut there.
+// them: the next is sent once the monitor has shown the line the last one
+// ended. A NUL ends what its read brought ("xy" is dropped, not put before
+// "34"); a run of 1023 characters is cut there; a line may come in two
+// reads, which read as one.
 TEST_F(CtlTest, MonitorShowsTheLinesTheWindowWouldCut) {
   StartConsole(0);
   ChildProcess monitor;
   ASSERT_TRUE(StartMonitor(&monitor, "monitor"));
-  const std::vector<std::string> pieces = {
-      std::string("12\0xy", 5), "34\r", "AB\r\nCD\r", std::string(1023, 'A') + "BC\r", "END\r"};
-  for (const std::string& piece : pieces) {
+  const std::pair<std::string, std::string> pieces[] = {
+      {std::string("12\r\0xy", 6), "12"},
+      {"34\r", "34"},
+      {"AB\r\nCD\r", "CD"},
+      {std::string(1023, 'A') + "BC\r", "BC"},
+      {"5", ""},
+      {"6\r", "56"},
+  };
+  for (const auto& [piece, shownLast] : pieces) {
     Console(0).SendBytes(piece);
-    std::this_thread::sleep_for(30ms);  // well past a read's end
+    if (shownLast.empty()) continue;
+    ASSERT_TRUE(WaitFor(
+        [&] { return Output("monitor").find("  " + shownLast + "\n") != std::string::npos; },
+        10s))
+        << Output("monitor");
   }
-  ASSERT_TRUE(WaitFor([&] { return Output("monitor").find("  END\n") != std::string::npos; }, 10s));
   std::vector<std::string> shown;
   for (const std::string& line : Lines(Output("monitor"))) {
     const std::string text = line.substr(line.find("  ") + 2);
     if (text != "HERE") shown.push_back(text);
   }
-  EXPECT_EQ(shown, (std::vector<std::string>{"1234", "AB", "CD", std::string(1023, 'A'), "BC",
-                                             "END"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"12", "34", "AB", "CD", std::string(1023, 'A'), "BC",
+                                             "56"}));
 }

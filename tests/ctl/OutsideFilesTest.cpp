@@ -84,19 +84,35 @@ TEST_F(CtlTest, BackupIsWrittenWholeAndNeverThroughALink) {
 }
 
 // A full disk, or a reader gone: the command fails with 1 and says why; a
-// set has still set the console, as its read-back showed.
+// set has still set the console, as its read-back showed. A plugin's run
+// ends as UNKNOWN: its report was never read.
 TEST_F(CtlTest, OutputThatCannotBeWrittenIsAFailure) {
   StartConsole(0);
   const std::string file = WriteFile("studio.conf", "ch1=mic\n");
-  const std::vector<std::vector<std::string>> commands = {
-      {"show"},       {"--json", "show"}, {"fader", "1"},       {"fader", "1", "--watch"},
-      {"diff", file}, {"set", "ch1=line"}, {"backup", "-"},    {"send", "RM 0330!"},
-      {"--help"},
+  const std::string facility = WriteFile("building.conf", "studio1 COM1\n");
+  const std::string badFacility = WriteFile("bad.conf", "studio1 COM9\n");
+  const std::pair<std::vector<std::string>, int> commands[] = {
+      {{"show"}, 1},
+      {{"--json", "show"}, 1},
+      {{"fader", "1"}, 1},
+      {{"fader", "1", "--watch"}, 1},
+      {{"diff", file}, 1},
+      {{"set", "ch1=line"}, 1},
+      {{"journal"}, 1},  // the set's change
+      {{"--json", "journal"}, 1},
+      {{"backup", "-"}, 1},
+      {{"send", "RM 0330!"}, 1},
+      {{"--help"}, 1},
+      {{"check", facility}, 1},
+      {{"check", "--plugin", facility}, 3},
+      {{"check", "--plugin", badFacility}, 3},
+      {{"check", "--plugin", "--jobs", "0", facility}, 3},
   };
-  for (const std::vector<std::string>& command : commands) {
+  for (const auto& [command, code] : commands) {
+    SCOPED_TRACE(::testing::PrintToString(command));
     CtlResult run = RunWithOutputTo("/dev/full", command, 10s);
-    ASSERT_TRUE(run.finished) << command[0];
-    EXPECT_EQ(run.code, 1) << command[0] << " " << run.err;
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.code, code) << run.err;
     EXPECT_NE(run.err.find("cannot write the output: No space left on device"), std::string::npos)
         << run.err;
   }

@@ -32,6 +32,10 @@ std::optional<PluginLine> ParsePluginLine(const std::string& line, std::string* 
     return std::nullopt;
   }
   std::string head = line.substr(0, bar);
+  if (head.find(';') != std::string::npos) {
+    *why = "a ';' in the text, which Nagios turns into ':'";
+    return std::nullopt;
+  }
   if (bar != std::string::npos) {
     if (head.empty() || head.back() != ' ') {
       *why = "no blank before '|'";

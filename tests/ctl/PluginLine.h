@@ -5,6 +5,7 @@
 //
 // The status word is OK, WARNING, CRITICAL or UNKNOWN; "|" may stand once,
 // and the performance data after it are blank-separated label=value pairs.
+// The text holds no ";": Nagios turns each into ":".
 #pragma once
 
 #include <map>

@@ -1,5 +1,7 @@
 // What brennick-ctl refuses before it sends anything: bad setting files, bad
 // settings as arguments, a bad command line.
+#include <filesystem>
+
 #include "tests/ctl/CtlFixture.h"
 
 namespace {
@@ -56,6 +58,76 @@ TEST_F(CtlTest, EveryBadLineOfAFileIsNamed) {
   EXPECT_TRUE(NewCommands(0).empty());
 }
 
+// A name is shown as the terminal can show it: UTF-8 as it stands where the
+// locale's character set is UTF-8, else byte by byte; a control character,
+// and one that turns the text's direction, always as its bytes.
+TEST_F(CtlTest, NamesAreShownInTheLocalesCharacterSet) {
+  StartConsole(0);
+  const std::string plan = WriteFile("pl\xC3\xA4n.conf", "ch5=line\n");
+  const std::string odd = WriteFile("a\x1b[2J\xC2\x9B\xE2\x80\xAE.conf", "ch5=line\n");
+  struct Case {
+    const char* locale;
+    std::string plan;  // how each is named
+    std::string odd;
+  } cases[] = {
+      {"C.UTF-8", "/pl\xC3\xA4n.conf", "/a\\x1B[2J\\xC2\\x9B\\xE2\\x80\\xAE.conf"},
+      {"C", "/pl\\xC3\\xA4n.conf", "/a\\x1B[2J\\xC2\\x9B\\xE2\\x80\\xAE.conf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    SetEnvironment("LC_ALL", c.locale);
+    CtlResult restore = Run({"restore", plan});
+    EXPECT_EQ(restore.code, 1);
+    EXPECT_EQ(Lines(restore.err).at(0),
+              "brennick-ctl: " + Folder() + c.plan + ":1: unknown setting 'ch5'");
+    CtlResult diff = Run({"diff", odd});
+    EXPECT_EQ(Lines(diff.err).at(0),
+              "brennick-ctl: " + Folder() + c.odd + ":1: unknown setting 'ch5'");
+  }
+  EXPECT_TRUE(NewCommands(0).empty());
+}
+
+// A file with a bad line on every line is told in a screenful: the first
+// ten refusals and a count of the rest; before, every line had one.
+TEST_F(CtlTest, ManyBadLinesAreToldAsTheFirstFewAndACount) {
+  StartConsole(0);
+  std::string plan, facility;
+  for (int i = 0; i < 5000; ++i) {
+    plan += "ch5=line\n";
+    facility += "studio" + std::to_string(i) + " COM9\n";
+  }
+  const std::string planPath = WriteFile("plan.conf", plan);
+  const std::string facilityPath = WriteFile("building.conf", facility);
+  std::filesystem::create_directories(Folder() + "/backups");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string firstRefusal;
+    std::string last;  // the line after the count
+  } cases[] = {
+      {{"restore", planPath}, planPath + ":1: unknown setting 'ch5'", "nothing was sent"},
+      {{"check", facilityPath}, facilityPath + ":1: bad port 'COM9'", "no port was opened"},
+      {{"backup", "--facility", facilityPath, Folder() + "/backups"},
+       facilityPath + ":1: bad port 'COM9'", "no port was opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    CtlResult run = Run(c.arguments);
+    EXPECT_EQ(run.code, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 12u) << run.err.substr(0, 2000);
+    EXPECT_EQ(lines[0].rfind("brennick-ctl: " + c.firstRefusal, 0), 0u) << lines[0];
+    EXPECT_EQ(lines[10], "brennick-ctl: ... and 4990 more refusals");
+    EXPECT_EQ(lines[11], "brennick-ctl: " + c.last);
+  }
+  CtlResult plugin = Run({"check", "--plugin", facilityPath});
+  EXPECT_EQ(plugin.code, 3);
+  const std::vector<std::string> lines = Lines(plugin.out);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0].rfind("BRENNICK CONSOLES UNKNOWN - " + facilityPath + ":1: bad port", 0), 0u);
+  EXPECT_EQ(lines[10], "... and 4990 more refusals");
+  EXPECT_TRUE(NewCommands(0).empty());
+}
+
 TEST_F(CtlTest, BadSettingArgumentsAreRefusedByPlace) {
   StartConsole(0);
   struct Case {
@@ -102,4 +174,33 @@ TEST_F(CtlTest, ABadCommandLineIsRefusedWithTheUsage) {
   CtlResult help = Run({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_EQ(help.out.rfind("usage: brennick-ctl [--port PORT] [--json] COMMAND [ARGS]", 0), 0u);
+  // --port takes what a facility file's port takes.
+  EXPECT_NE(help.out.find("tcp:HOST:PORT"), std::string::npos);
+  EXPECT_NE(help.out.find("rfc2217:HOST:PORT"), std::string::npos);
+}
+
+// --help and --version print to standard output; a plugin's run of either
+// checks nothing, which the monitoring conventions call UNKNOWN.
+TEST_F(CtlTest, HelpAndVersionEndAsTheirRunAsks) {
+  const std::string usage = "usage: brennick-ctl [--port PORT] [--json] COMMAND [ARGS]";
+  const std::string version = "brennick-ctl 1.0.0\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int code;
+    std::string out;  // what it begins with
+  } cases[] = {
+      {{"-h"}, 0, usage},
+      {{"--version"}, 0, version},
+      {{"-V"}, 0, version},
+      {{"check", "--plugin", "-h", "b.conf"}, 3, usage},
+      {{"check", "--plugin", "--version", "b.conf"}, 3, version},
+      {{"check", "-V", "--plugin", "-t", "5", "b.conf"}, 3, version},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    CtlResult run = Run(c.arguments);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
 }

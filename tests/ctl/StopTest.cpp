@@ -7,8 +7,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "tests/ctl/CtlFixture.h"
@@ -83,16 +88,52 @@ class FullLine {
   std::string path_;
 };
 
+// Whether process `pid` has a socket of its own to 127.0.0.1:`port`, its
+// connection under way or made: the kernel's table of connections names the
+// socket's inode, and the process's descriptors name theirs.
+bool ConnectsTo(pid_t pid, int port) {
+  std::set<std::string> inodes;
+  std::error_code error;
+  for (const auto& fd :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+  }
+  char remote[16];
+  snprintf(remote, sizeof remote, "0100007F:%04X", port);
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, rem, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> local >> rem >> state >> queues >> timer >> retransmits >> uid >> timeout >>
+        inode;
+    if (rem == remote && inodes.count(inode) != 0) return true;
+  }
+  return false;
+}
+
+// Writes `text` into the line from the program's side, as the program would.
+bool WriteFromTheProgramsSide(const std::string& device, const std::string& text) {
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return written;
+}
+
 class StopTest : public CtlTest {
  protected:
-  // Starts brennick-ctl, waits until it catches the stop signals and `settle`
-  // more, then sends `signal`; its exit status.
+  // Starts brennick-ctl, waits until it catches the stop signals and is at
+  // the point that `reached` tells of, then sends `signal`; its exit status.
   std::optional<ExitStatus> StopWhileRunning(const std::vector<std::string>& arguments, int signal,
-                                             std::chrono::milliseconds settle = 200ms) {
+                                             const std::function<bool(pid_t)>& reached) {
     ChildProcess ctl;
     Start(&ctl, arguments, "stopped");
-    if (!WaitFor([&] { return CatchesStopSignals(ctl.Pid()); }, SafetyLimit)) return std::nullopt;
-    std::this_thread::sleep_for(settle);
+    if (!WaitFor([&] { return CatchesStopSignals(ctl.Pid()) && reached(ctl.Pid()); },
+                 SafetyLimit))
+      return std::nullopt;
     ctl.Signal(signal);
     return ctl.WaitForExit(SafetyLimit);
   }
@@ -113,8 +154,9 @@ TEST_F(StopTest, AStopEndsAnOpenThatASilentHostHolds) {
          {std::vector<std::string>{"--port", port, "show"},
           std::vector<std::string>{"--port", port, "restore", file}}) {
       SCOPED_TRACE(command[2] + " stopped by signal " + std::to_string(c.signal));
-      std::optional<ExitStatus> status = StopWhileRunning(command, c.signal);
-      ASSERT_TRUE(status) << "still running after the stop";
+      std::optional<ExitStatus> status = StopWhileRunning(
+          command, c.signal, [&](pid_t pid) { return ConnectsTo(pid, host.Port()); });
+      ASSERT_TRUE(status) << "never connecting, or still running after the stop";
       EXPECT_TRUE(status->exited);
       EXPECT_EQ(status->code, c.status);
       EXPECT_EQ(Errors("stopped"), "") << "a stop is no failure to report";
@@ -131,7 +173,9 @@ TEST_F(StopTest, AStopEndsTheReadsOfASlowConsole) {
   StartConsole(0, {}, halfDeaf);
   for (const StopCase& c : StopCases) {
     SCOPED_TRACE(c.signal);
-    std::optional<ExitStatus> status = StopWhileRunning({"show"}, c.signal, 300ms);
+    const size_t before = Console(0).CommandCount();
+    std::optional<ExitStatus> status = StopWhileRunning(
+        {"show"}, c.signal, [&](pid_t) { return Console(0).CommandCount() > before; });
     ASSERT_TRUE(status);
     EXPECT_EQ(status->code, c.status);
     EXPECT_EQ(Output("stopped"), "");
@@ -152,7 +196,9 @@ TEST_F(StopTest, AWriteTheLineDoesNotTakeEndsAtItsLimitOrAtAStop) {
   EXPECT_EQ(shown.code, 2);
   EXPECT_NE(shown.err.find("the port failed"), std::string::npos) << shown.err;
 
-  std::optional<ExitStatus> status = StopWhileRunning({"--port", line.Path(), "show"}, SIGINT);
+  // Once the line is open, the first command's write waits for room.
+  std::optional<ExitStatus> status = StopWhileRunning(
+      {"--port", line.Path(), "show"}, SIGINT, [&](pid_t) { return IsMarkedExclusive(line.Path()); });
   ASSERT_TRUE(status);
   EXPECT_EQ(status->code, 130);
 }
@@ -174,9 +220,16 @@ TEST_F(StopTest, SetStoppedBetweenItsCommandsSendsNoMore) {
   std::optional<ExitStatus> status = set.WaitForExit(SafetyLimit);
   ASSERT_TRUE(status);
   EXPECT_EQ(status->code, 130);
-  // Whatever went out before the end has reached the console by now.
-  while (std::optional<std::string> command = console.WaitForCommand(300ms))
+  // Whatever went out before the end reaches the console before a marker
+  // written after it.
+  const std::string marker = "RM 7FFF!";
+  ASSERT_TRUE(WriteFromTheProgramsSide(console.SlavePath(), marker));
+  for (;;) {
+    std::optional<std::string> command = console.WaitForCommand(SafetyLimit);
+    ASSERT_TRUE(command) << "the marker never came";
+    if (*command == marker) break;
     if (command->compare(0, 3, "RM ") != 0) sent.push_back(*command);
+  }
 
   const Commands plan = {"WM 0348 00FF!", "SV!", "WM 034A 00FF!", "SV!"};
   ASSERT_LT(sent.size(), plan.size()) << "the stop came a second before the last command";

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 
@@ -50,6 +51,22 @@ TEST_F(CtlTest, FaderWatchPrintsEachChangeUntilInterrupted) {
   EXPECT_GE(values.size(), 5u);
   // It polls the one register and sends nothing else.
   for (const std::string& command : NewCommands(0)) EXPECT_EQ(command, "RM 038D!");
+}
+
+// Every JSON time is RFC 3339 with its zone, as the journal's: a program
+// that reads it needs no guess at the zone.
+TEST_F(CtlTest, FaderWatchJsonTimesGiveTheirZone) {
+  StartConsole(0);
+  ChildProcess watch;
+  Start(&watch, {"--json", "fader", "3", "--watch"}, "watch");
+  ASSERT_TRUE(WaitFor([&] { return CountLines(Output("watch")) >= 1; }, 20s)) << Errors("watch");
+  watch.Signal(SIGINT);
+  ASSERT_TRUE(watch.WaitForExit(10s));
+  const nlohmann::json reading = nlohmann::json::parse(Lines(Output("watch")).at(0));
+  EXPECT_EQ(reading["fader"], 3);
+  EXPECT_EQ(reading["value"], 18000);
+  const std::regex rfc3339(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d))");
+  EXPECT_TRUE(std::regex_match(reading["time"].get<std::string>(), rfc3339)) << reading;
 }
 
 TEST_F(CtlTest, MonitorShowsAndLogsEveryLineUntilInterrupted) {

@@ -2,10 +2,10 @@
 // the real ser2net is set up as COM2 with no variable naming it, tested,
 // kept, chosen and worked, and is still COM2 after a restart. A Test against
 // a refused port says so while the open link goes on polling.
-#include <thread>
+#include <sstream>
 
-#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
+#include "tests/support/ControlPlaces.h"
 #include "tests/support/Ser2Net.h"
 
 namespace {
@@ -22,11 +22,25 @@ class PortsDialogTest : public ProgramTest {
     return dialog;
   }
 
+  // Whether a drop-down's list is open: a window of the program's own on the
+  // screen beside the main window and the dialog.
+  bool ListIsOpen(const std::string& dialog) {
+    const ToolResult shown =
+        RunTool({"/usr/bin/xdotool", "search", "--all", "--onlyvisible", "--pid",
+                 std::to_string(program_.Pid())},
+                {{"DISPLAY", display_.Name()}}, 10s);
+    std::istringstream windows(shown.output);
+    for (std::string window; windows >> window;)
+      if (window != dialog && window != user_->Window()) return true;
+    return false;
+  }
+
   // Makes a row a raw TCP network port: "N" picks its first entry that
-  // begins with it in the open list, "Network port tcp:HOST:PORT".
+  // begins with it in the open list, "Network port tcp:HOST:PORT"; keys go
+  // to the list once it is there.
   void ChooseNetworkPort(const std::string& dialog, int row, const std::string& host, int port) {
     user_->ClickIn(dialog, place::RowChoice(row));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(WaitFor([&] { return ListIsOpen(dialog); }, 10s)) << "the list did not open";
     user_->Key("N");
     user_->Key("Return");
     user_->ClickIn(dialog, place::RowHost(row));
@@ -66,7 +80,7 @@ TEST_F(PortsDialogTest, NetworkPortSetUpTestedKeptWorkedAndStillThereAfterAResta
 
   const std::string dialog = OpenPortsDialog();
   ASSERT_FALSE(dialog.empty());
-  ChooseNetworkPort(dialog, 1, "127.0.0.1", server.Port());
+  ASSERT_NO_FATAL_FAILURE(ChooseNetworkPort(dialog, 1, "127.0.0.1", server.Port()));
   EXPECT_EQ(PressTest(dialog, 1), "answers");
   EXPECT_EQ(served.CommandsSoFar(), Commands{"RM 033B!"}) << "one read, through the server";
   user_->ClickIn(dialog, place::DialogOK);
@@ -112,7 +126,7 @@ TEST_F(PortsDialogTest, RefusedPortIsToldWhileTheOpenLinkGoesOnPolling) {
   const std::string dialog = OpenPortsDialog();
   ASSERT_FALSE(dialog.empty());
   const int refused = test_peer::FreeLocalPort();
-  ChooseNetworkPort(dialog, 2, "127.0.0.1", refused);
+  ASSERT_NO_FATAL_FAILURE(ChooseNetworkPort(dialog, 2, "127.0.0.1", refused));
   const size_t pollsBefore = Count(local.CommandsSoFar(), Poll);
   EXPECT_EQ(PressTest(dialog, 2), "127.0.0.1:" + std::to_string(refused) + ": connection refused");
   // The link polls on behind the dialog.

@@ -219,7 +219,10 @@ TEST_F(SettingFileTest, ABadFileIsRefusedWithItsLineAndNothingIsSent) {
             "bad.conf:3: unknown setting 'ch11'\n"
             "bad.conf:4: bad value 'ch1' for phone2 (off, ch2, ch3, ch4, ch5, ch6, ch7, ch8, "
             "ch9 or ch10)\n");
-  std::this_thread::sleep_for(300ms);
+  // The window polls on once the refusal is closed: two more polls, and
+  // whatever the refusal might have sent would have come before them.
+  const size_t polls = Count(console.CommandsSoFar(), Poll);
+  ASSERT_TRUE(WaitForCommand(console, Poll, polls + 2, 10s));
   EXPECT_EQ(CommandsAfter(console, from), Commands{}) << "not even a read";
   EXPECT_FALSE(std::filesystem::exists(JournalPath()));
 }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <optional>
 
 #include "protocol/SetPlan.h"
+#include "protocol/SettingNames.h"
 
 namespace {
 
@@ -25,26 +27,50 @@ std::vector<std::string> Texts(const SetPlan& plan) {
 
 }  // namespace
 
-TEST(SetPlanTest, APartnerResetIsExpectedInTheReadBack) {
-  SettingValues wanted;
-  wanted[Setting::Chan9AD] = 0;
-  wanted[Setting::Chan10AD] = 1;
-  SetPlan plan = PlanSet(StartState(), wanted);
-  EXPECT_EQ(Texts(plan), (std::vector<std::string>{"AB 09A!", "AB 10B!"}));
-  EXPECT_EQ(plan.expected[Setting::Chan9AD], 0);
-  EXPECT_EQ(plan.expected[Setting::Chan10AD], 1);
-  EXPECT_FALSE(plan.expected[Setting::Chan4AD]) << "channel 10's partner, already analog";
-  EXPECT_FALSE(plan.expected[Setting::Chan3AD]) << "not asked for, not touched";
-}
-
-TEST(SetPlanTest, ADigitalChoicePutsADigitalPartnerBackOnAnalog) {
-  SettingValues console = StartState();
-  console[Setting::Chan3AD] = 0;
-  SettingValues wanted;
-  wanted[Setting::Chan3AD] = 1;
-  SetPlan plan = PlanSet(console, wanted);
-  EXPECT_EQ(Texts(plan), (std::vector<std::string>{"AB 03B!", "AB 09A!"}));
-  EXPECT_EQ(plan.expected[Setting::Chan9AD], 0);
+// A channel that takes a digital input takes it from its partner: the
+// partner's reset is a change of its own, right after the choice, and the
+// read-back expects it; a partner already on analog is left alone.
+TEST(SetPlanTest, PartnerResets) {
+  using Change = std::vector<std::string>;  // name, old value, new value
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Setting, int>> console;  // on top of the start state
+    std::vector<std::pair<Setting, int>> wanted;
+    std::vector<std::string> texts;
+    std::vector<Change> changes;
+    std::vector<std::pair<Setting, std::optional<int>>> expected;
+  } cases[] = {
+      {"channel 3 takes Digital 1 from channel 9",
+       {{Setting::Chan3AD, 0}},
+       {{Setting::Chan3AD, 1}},
+       {"AB 03B!", "AB 09A!"},
+       {{"ch3", "analog", "digital"}, {"ch9", "digital", "analog"}},
+       {{Setting::Chan3AD, 1}, {Setting::Chan9AD, 0}}},
+      {"channel 10 takes Digital 2, which channel 4 does not have",
+       {},
+       {{Setting::Chan9AD, 0}, {Setting::Chan10AD, 1}},
+       {"AB 09A!", "AB 10B!"},
+       {{"ch9", "digital", "analog"}, {"ch10", "analog", "digital"}},
+       {{Setting::Chan9AD, 0},
+        {Setting::Chan10AD, 1},
+        {Setting::Chan4AD, std::nullopt},
+        {Setting::Chan3AD, std::nullopt}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingValues console = StartState();
+    for (const auto& [setting, item] : c.console) console[setting] = item;
+    SettingValues wanted;
+    for (const auto& [setting, item] : c.wanted) wanted[setting] = item;
+    const SetPlan plan = PlanSet(console, wanted);
+    EXPECT_EQ(Texts(plan), c.texts);
+    std::vector<Change> changes;
+    for (const PlannedChange& change : plan.changes)
+      changes.push_back({change.name, change.oldValue, change.newValue});
+    EXPECT_EQ(changes, c.changes);
+    for (const auto& [setting, item] : c.expected)
+      EXPECT_EQ(plan.expected[setting], item) << NameOf(setting);
+  }
 }
 
 TEST(SetPlanTest, NothingAskedForThatIsSetSendsNothing) {
@@ -105,15 +131,3 @@ TEST(SetPlanTest, EachChangeCarriesItsOwnCommandsAndValues) {
   }
 }
 
-TEST(SetPlanTest, APartnerResetIsAChangeOfItsOwnRightAfterTheChoice) {
-  SettingValues console = StartState();
-  console[Setting::Chan3AD] = 0;  // channel 9 alone has Digital 1
-  SettingValues wanted;
-  wanted[Setting::Chan3AD] = 1;
-  SetPlan plan = PlanSet(console, wanted);
-  ASSERT_EQ(plan.changes.size(), 2u);
-  EXPECT_EQ(plan.changes[0].name, "ch3");
-  EXPECT_EQ(plan.changes[1].name, "ch9");
-  EXPECT_EQ(plan.changes[1].oldValue, "digital");
-  EXPECT_EQ(plan.changes[1].newValue, "analog");
-}

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "serial/AsyncTx.h"
@@ -152,30 +154,47 @@ TEST_F(HostileLinkTest, RepeatedRequestsOfAServerThatReadsNothingLoseThePort) {
   EXPECT_LT(memory.Kb(), MemoryRiseLimitKb);
 }
 
-TEST_F(HostileLinkTest, WritesToAServerThatStopsReadingEndInALostPort) {
-  HostileServer server(Misdeed::kStopsReading);
-  PointPorts(server.PortName());
-  ASSERT_EQ(OpenLink(0), 1);
-  MemoryRise memory;
-  Ticker ticker;
-  EXPECT_TRUE(WriteUntilLost());
-  EXPECT_GT(ticker.Ticks(), 0);
-  EXPECT_LT(memory.Kb(), MemoryRiseLimitKb);
-}
-
-// Every port kind has the write limit: here a terminal whose far end reads
-// nothing.
-TEST_F(HostileLinkTest, WritesToATerminalThatNobodyReadsEndInALostPort) {
+// Every port kind has the write limit: writes that a server or a terminal
+// no longer takes end in a message and a lost port, while the window's
+// timers tick and the memory stays small.
+TEST_F(HostileLinkTest, WritesThatCannotGetThroughEndInALostPort) {
+  std::unique_ptr<HostileServer> server;
   int master = -1;
-  int slave = -1;
-  char path[256] = {};
-  ASSERT_EQ(openpty(&master, &slave, path, nullptr, nullptr), 0);
-  close(slave);
-  PointPorts(path);
-  ASSERT_EQ(OpenLink(0), 1);
-  EXPECT_TRUE(WriteUntilLost());
-  CloseLink();
-  close(master);
+  struct FarEnd {
+    const char* what;
+    std::function<std::string()> start;  // the port's name
+  };
+  const FarEnd ends[] = {
+      {"a server that stops reading",
+       [&] {
+         server = std::make_unique<HostileServer>(Misdeed::kStopsReading);
+         return server->PortName();
+       }},
+      {"a terminal whose far end reads nothing",
+       [&] {
+         int slave = -1;
+         char path[256] = {};
+         if (openpty(&master, &slave, path, nullptr, nullptr) != 0) return std::string();
+         close(slave);
+         return std::string(path);
+       }},
+  };
+  for (const FarEnd& end : ends) {
+    SCOPED_TRACE(end.what);
+    const std::string port = end.start();
+    ASSERT_FALSE(port.empty());
+    PointPorts(port);
+    ASSERT_EQ(OpenLink(0), 1);
+    MemoryRise memory;
+    Ticker ticker;
+    EXPECT_TRUE(WriteUntilLost());
+    EXPECT_GT(ticker.Ticks(), 0);
+    EXPECT_LT(memory.Kb(), MemoryRiseLimitKb);
+    StopReopening();
+    CloseLink();
+    form.Memo1->Clear();
+  }
+  if (master >= 0) close(master);
 }
 
 }  // namespace

@@ -226,12 +226,12 @@ TEST(ComPortControlOnSer2NetTest, PlainTelnetOrABusyPortFailsTheOpen) {
 
   HANDLE first = OpenNamed(server.PortName(1));
   ASSERT_NE(first, INVALID_HANDLE_VALUE) << "error " << GetLastError();
-  // ser2net serves a line to one client: it tells the second so and hangs up.
+  // ser2net serves a line to one client: it tells the second so and hangs
+  // up. The port is held, as a local one that another program has open.
   EXPECT_EQ(OpenNamed(server.PortName(1)), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(ports::LastOpenFailureDetail(),
-            "127.0.0.1:" + std::to_string(server.Port(1)) +
-                ": the server closed the connection (Port already in use)");
+            "127.0.0.1:" + std::to_string(server.Port(1)) + ": held by another program");
   CloseHandle(first);
 }
 
