@@ -15,7 +15,7 @@
 #include "bench/PairedTiming.h"
 #include "console/CommandChannel.h"
 #include "console/ConsoleSettings.h"
-#include "platform/win32/journal_file.h"
+#include "journal/JournalFile.h"
 #include "tests/support/EventPump.h"
 
 namespace {
@@ -44,8 +44,7 @@ void FillJournal(const std::string& path) {
       "{\"time\":\"2026-12-15T09:00:00.000+00:00\",\"setting\":\"ch1\",\"command\":\"MC 1-!\"}\n";
   while (block.size() < (1 << 20)) block += filler;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (size_t size = 0; size + block.size() < win32::JournalRotateBytes - (1 << 20);
-       size += block.size())
+  for (size_t size = 0; size + block.size() < JournalRotateBytes - (1 << 20); size += block.size())
     out << block;
 }
 
@@ -108,7 +107,7 @@ int main(int argc, char** argv) {
     }
     clicks.Add(program, reference);
     handler_ms.push_back(handler);
-    if (fs::file_size(journal) + 4096 > win32::JournalRotateBytes) FillJournal(journal);
+    if (fs::file_size(journal) + 4096 > JournalRotateBytes) FillJournal(journal);
   }
   Spread program = SpreadOf(clicks.program_ms);
   Spread reference = SpreadOf(clicks.reference_ms);

@@ -14,8 +14,8 @@
 
 #include "bench/Figures.h"
 #include "bench/PairedTiming.h"
-#include "platform/win32/journal_file.h"
-#include "protocol/JournalEntry.h"
+#include "journal/JournalEntry.h"
+#include "journal/JournalFile.h"
 
 namespace {
 
@@ -94,12 +94,12 @@ int main(int argc, char** argv) {
   std::string pattern = (fs::temp_directory_path() / "brennick-journal-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return 1;
   const fs::path folder = pattern;
-  const win32::JournalFile journal{(folder / "journal.jsonl").string(), false};
+  const JournalFile journal{(folder / "journal.jsonl").string(), false};
   const std::string plainPath = (folder / "plain.jsonl").string();
   const int plain = open(plainPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (plain < 0) return 1;
   const std::string line = TypicalLine();
-  const size_t limit = win32::JournalRotateBytes;
+  const size_t limit = JournalRotateBytes;
   std::string error;
 
   // Near the limit without passing it: each line is a plain append.
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     if (fs::file_size(journal.path) + 2 * line.size() > limit)
       FillTo(journal.path, limit - 256 * 1024, line);
     bool ok = true;
-    double ms = MillisecondsOf([&] { ok = win32::AppendJournalLine(journal, line, &error); });
+    double ms = MillisecondsOf([&] { ok = AppendJournalLine(journal, line, &error); });
     double ref = MillisecondsOf(
         [&] { ok &= write(plain, line.data(), line.size()) == static_cast<ssize_t>(line.size()); });
     if (!ok) {
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     FillTo(journal.path, limit - line.size() / 2, line);
     FillTo(spare, limit, line);
     bool ok = true;
-    double ms = MillisecondsOf([&] { ok = win32::AppendJournalLine(journal, line, &error); });
+    double ms = MillisecondsOf([&] { ok = AppendJournalLine(journal, line, &error); });
     double ref = MillisecondsOf([&] { ok &= unlink(spare.c_str()) == 0; });
     ok &= fs::file_size(journal.path) == line.size() &&
           fs::file_size(journal.path + ".1") > limit / 2;

@@ -29,13 +29,3 @@ add_subdirectory(protocol)
 add_subdirectory(tests/protocol)
 add_subdirectory(tests/windows)
 
-# The journal entry's time stamp is made with the POSIX local-time calls
-# (localtime_r, tm_gmtoff); the entry and its tests join the Windows build
-# once the journal has a Windows side of its own.
-function(leave_out_of_windows_build target pattern)
-  get_target_property(sources ${target} SOURCES)
-  list(FILTER sources EXCLUDE REGEX "${pattern}")
-  set_target_properties(${target} PROPERTIES SOURCES "${sources}")
-endfunction()
-leave_out_of_windows_build(protocol "(^|/)JournalEntry\\.cpp$")
-leave_out_of_windows_build(protocol_tests "(^|/)JournalEntryTest\\.cpp$")

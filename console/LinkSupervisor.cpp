@@ -29,21 +29,19 @@ const int LostPortRetryMs = 2000;
 // some 50 ms) must not cost the console's return a whole retry period.
 const int ReopenLookMs = 100;
 
-// What the caption names for a port: the device its link was opened on
-// while that link is open (the Ports dialog may have given the COM number
-// another device since), else the device the port map names now.
-ports::PortEntry PortEntryOf(int port, const std::string& linkDevice) {
-  ports::PortEntry mapped = ports::DeviceOfPort(port);
-  if (PortHandle == INVALID_HANDLE_VALUE || linkDevice.empty() || linkDevice == mapped.device) return mapped;
-  return ports::EntryForDevice(linkDevice);
-}
-
 // A register read waits for its reply, or a port is being opened: the
 // window handles its events meanwhile, and must neither start another read
 // nor close or open the link.
 bool LinkBusy() { return ReadWaiting() || PortOpenInProgress(); }
 
 }  // namespace
+
+ports::PortEntry PortEntryOf(int number) {
+  ports::PortEntry mapped = ports::DeviceOfPort(number);
+  const bool linkOpen = PortHandle != INVALID_HANDLE_VALUE && number == PortIndex + 1;
+  if (!linkOpen || LinkDevice.empty() || LinkDevice == mapped.device) return mapped;
+  return ports::EntryForDevice(LinkDevice);
+}
 
 void TForm1::Timer1Timer(TObject*) {
   // One waiting read at a time, and nothing while a port opens: a tick that
@@ -123,10 +121,7 @@ void TForm1::PortChoice(int n) {
 
 bool TForm1::OpenLinkTo(int n) {
   ShownPort = n;
-  if (OpenLink(n)) {
-    LinkDevice = ports::DeviceOfPort(n + 1).device;
-    return true;
-  }
+  if (OpenLink(n)) return true;
   Condition = LinkCondition::CannotOpen;
   return false;
 }
@@ -145,7 +140,7 @@ void TForm1::ReadBackAndPoll() {
 // The adapter was pulled out or the far end went away: reads and writes on
 // this port can only fail from now on, so it is closed and tried again.
 void TForm1::LoseLink() {
-  ports::PortEntry lost = PortEntryOf(PortIndex + 1, LinkDevice);
+  ports::PortEntry lost = PortEntryOf(PortIndex + 1);
   CloseLink();
   RetryingLostPort = true;
   ShownPort = PortIndex;
@@ -165,9 +160,8 @@ void TForm1::RetryLostPort() {
   // The adapter may be back under another kernel name.
   ports::RemakePortMap();
   LabelPortItems();
-  LinkDevice = ports::DeviceOfPort(PortIndex + 1).device;
   ReportMessage("%s back: reading every setting again",
-                PortAndDevice(PortIndex + 1, ports::DeviceOfPort(PortIndex + 1)).c_str());
+                PortAndDevice(PortIndex + 1, PortEntryOf(PortIndex + 1)).c_str());
   ReadBackAndPoll();
   if (Memo1->Visible) StayInTerminalView();
 }
@@ -186,7 +180,7 @@ void TForm1::ShowLinkState() {
 
 void TForm1::ShowLinkState(LinkCondition condition) {
   Condition = condition;
-  String caption = LinkCaption(ShownPort + 1, PortEntryOf(ShownPort + 1, LinkDevice), Condition).c_str();
+  String caption = LinkCaption(ShownPort + 1, PortEntryOf(ShownPort + 1), Condition).c_str();
   if (String(Caption) != caption) Caption = caption;
 }
 

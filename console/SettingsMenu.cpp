@@ -11,9 +11,10 @@
 #include "console/CommandChannel.h"
 #include "console/LinkSupervisor.h"
 #include "console/PortLabels.h"
-#include "console/SettingFileStore.h"
+#include "files/BoundedRead.h"
+#include "files/WholeFile.h"
+#include "journal/JournalEntry.h"
 #include "platform/win32/win32.h"
-#include "protocol/JournalEntry.h"
 #include "protocol/RegisterMap.h"
 #include "protocol/SetPlan.h"
 #include "protocol/SettingComparison.h"
@@ -28,7 +29,7 @@ const char SettingFileFilter[] = "Setting files (*.conf)|*.conf|All files (*)|*"
 const char SettingFileExtension[] = "conf";
 
 std::string PortNamed(int portIndex) {
-  return PortAndDevice(portIndex + 1, ports::DeviceOfPort(portIndex + 1));
+  return PortAndDevice(portIndex + 1, PortEntryOf(portIndex + 1));
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -41,6 +42,18 @@ int ReadTwice(int address) {
   int value = ReadRegister(address);
   if (value == NoReply && !WindowClosing()) value = ReadRegister(address);
   return value;
+}
+
+// Why a setting file was not read, as the window says it.
+std::string ReadFailure(const BoundedRead& read) {
+  switch (read.refusal) {
+    case ReadRefusal::NotRegularFile:
+      return "it is not a regular file";
+    case ReadRefusal::TooLarge:
+      return "it is longer than a setting file can be (1 MiB)";
+    default:
+      return read.error;
+  }
 }
 
 std::string NoValueFrom(int address) {
@@ -152,13 +165,14 @@ bool TForm1::ReadConsoleSettings(SettingValues* values, std::string* failure) {
 // The settings the file asks for, checked whole; false after showing the
 // file, the line and why, or why it cannot be read.
 bool TForm1::ReadFileSettings(const char* caption, const std::string& path, SettingValues* values) {
-  std::string text, error;
-  if (!ReadSettingFileText(path, &text, &error)) {
-    ShowSettingsMessage(caption, path + " cannot be read: " + error + ". Nothing was sent.");
+  const BoundedRead file = ReadBoundedFile(path);
+  if (!file.Read()) {
+    ShowSettingsMessage(caption,
+                        path + " cannot be read: " + ReadFailure(file) + ". Nothing was sent.");
     return false;
   }
   std::vector<std::string> refusals;
-  *values = ParseSettingFile(text, FileNameOf(path), &refusals);
+  *values = ParseSettingFile(file.text, FileNameOf(path), &refusals);
   if (refusals.empty()) return true;
   TListDialog dialog(nullptr);
   dialog.Caption = caption;
@@ -181,10 +195,10 @@ void TForm1::SaveSettings() {
   }
   ShowConsoleValues(values);
   const std::string comment = "Brennick Console Setup: settings of COM" + std::to_string(port + 1) +
-                              " (" + ports::DeviceOfPort(port + 1).device + ") at " +
+                              " (" + PortEntryOf(port + 1).device + ") at " +
                               JournalTimeOf(std::chrono::system_clock::now());
   std::string error;
-  if (!WriteSettingFileText(path, FormatSettingFile(values, comment), &error)) {
+  if (!WriteWholeFile(path, FormatSettingFile(values, comment), &error)) {
     ShowSettingsMessage("Save Settings", path + " could not be written: " + error + ".");
     return;
   }

@@ -3,7 +3,7 @@
 #include "console/ChangeJournal.h"
 #include "console/CommandChannel.h"
 #include "console/LinkSupervisor.h"
-#include "protocol/JournalEntry.h"
+#include "journal/JournalEntry.h"
 #include "serial/AsyncRxThread.h"
 #include "serial/AsyncTx.h"
 #include "serial/Link.h"

@@ -14,7 +14,7 @@
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 #include "ctl/TimeStamp.h"
-#include "ctl/WholeFile.h"
+#include "files/WholeFile.h"
 #include "line/ConsoleLine.h"
 #include "protocol/Printable.h"
 #include "protocol/SettingFile.h"

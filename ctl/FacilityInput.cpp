@@ -1,6 +1,6 @@
 #include "ctl/FacilityInput.h"
 
-#include "ctl/SmallFile.h"
+#include "files/BoundedRead.h"
 #include "protocol/Printable.h"
 #include "protocol/SettingFile.h"
 
@@ -8,17 +8,17 @@ namespace {
 
 // Reads the plan of one line; a refusal names the facility file's line and
 // then the plan's own place.
-std::optional<SettingValues> ReadPlan(const std::string& facilityPath, const FacilityConsole& console,
-                                      const std::string& planPath,
+std::optional<SettingValues> ReadPlan(const std::string& facilityPath,
+                                      const FacilityConsole& console, const std::string& planPath,
                                       std::vector<std::string>* refusals) {
   const std::string place = Printable(facilityPath) + ":" + std::to_string(console.line) + ": ";
-  std::string text, error;
-  if (!ReadSmallFile(planPath, &text, &error)) {
-    refusals->push_back(place + "plan " + Printable(planPath) + ": " + error);
+  const BoundedRead file = ReadBoundedFile(planPath);
+  if (!file.Read()) {
+    refusals->push_back(place + "plan " + Printable(planPath) + ": " + file.error);
     return std::nullopt;
   }
   std::vector<std::string> planRefusals;
-  SettingValues plan = ParseSettingFile(text, planPath, &planRefusals);
+  SettingValues plan = ParseSettingFile(file.text, planPath, &planRefusals);
   for (const std::string& refusal : planRefusals) refusals->push_back(place + "plan " + refusal);
   if (!planRefusals.empty()) return std::nullopt;
   return plan;
@@ -28,14 +28,15 @@ std::optional<SettingValues> ReadPlan(const std::string& facilityPath, const Fac
 
 bool LoadFacility(const std::string& path, std::vector<PlannedConsole>* consoles,
                   std::vector<std::string>* refusals) {
-  std::string text, error;
-  if (!ReadSmallFile(path, &text, &error)) {
-    refusals->push_back(Printable(path) + ": " + error);
+  const BoundedRead file = ReadBoundedFile(path);
+  if (!file.Read()) {
+    refusals->push_back(Printable(path) + ": " + file.error);
     return false;
   }
-  const std::vector<FacilityConsole> lines = ParseFacilityFile(text, path, refusals);
+  const std::vector<FacilityConsole> lines = ParseFacilityFile(file.text, path, refusals);
   if (refusals->empty() && lines.empty())
-    refusals->push_back(Printable(path) + ": no console in it (NAME PORT [SETTINGS-FILE] per line)");
+    refusals->push_back(Printable(path) +
+                        ": no console in it (NAME PORT [SETTINGS-FILE] per line)");
   for (const FacilityConsole& console : lines) {
     PlannedConsole planned{console, "", std::nullopt};
     if (!console.plan.empty()) {

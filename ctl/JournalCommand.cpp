@@ -9,8 +9,8 @@
 #include "ctl/JournalQuery.h"
 #include "ctl/JsonOutput.h"
 #include "ctl/Session.h"
-#include "platform/win32/journal_file.h"
-#include "protocol/JournalEntry.h"
+#include "journal/JournalEntry.h"
+#include "journal/JournalFile.h"
 #include "protocol/Printable.h"
 
 namespace {
@@ -93,7 +93,13 @@ int RunJournal(const Invocation& invocation) {
   }
   if (invocation.portGiven) reading.query.port = invocation.port;
 
-  const std::string path = win32::FindJournalFile().path;
+  const std::string path = FindJournalFile().path;
+  if (path.empty()) {
+    Complain(ExitDone,
+             "no changes yet: the journal has no place (neither BRENNICK_JOURNAL, "
+             "XDG_STATE_HOME nor HOME is set)");
+    return ExitDone;
+  }
   bool found = false;
   for (const std::string& file : {path + ".1", path}) {
     std::error_code error;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "protocol/JournalEntry.h"
+#include "journal/JournalEntry.h"
 
 // The moment --since names, in milliseconds since 1970 UTC: an ISO 8601
 // date or time ("2026-12-15", "2026-12-15 10:00", "2026-12-15T10:00:00Z"),

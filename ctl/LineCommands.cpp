@@ -13,7 +13,7 @@
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 #include "ctl/TimeStamp.h"
-#include "protocol/JournalEntry.h"
+#include "journal/JournalEntry.h"
 #include "protocol/Printable.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "ctl/ExitCodes.h"
 #include "ctl/RefusalSummary.h"
 #include "ctl/Session.h"
-#include "ctl/SmallFile.h"
+#include "files/BoundedRead.h"
 #include "protocol/Printable.h"
 #include "protocol/SettingFile.h"
 
@@ -15,12 +15,12 @@ int RefuseAll(const std::vector<std::string>& refusals) {
 }
 
 int ReadSettingFileAt(const std::string& path, SettingValues* wanted) {
-  std::string text, error;
-  if (!ReadSmallFile(path, &text, &error))
+  const BoundedRead file = ReadBoundedFile(path);
+  if (!file.Read())
     return Complain(ExitUsage,
-                    "cannot read " + Printable(path) + ": " + error + ", nothing was sent");
+                    "cannot read " + Printable(path) + ": " + file.error + ", nothing was sent");
   std::vector<std::string> refusals;
-  *wanted = ParseSettingFile(text, path, &refusals);
+  *wanted = ParseSettingFile(file.text, path, &refusals);
   if (!refusals.empty()) return RefuseAll(refusals);
   return ExitDone;
 }

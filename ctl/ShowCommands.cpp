@@ -5,7 +5,7 @@
 #include "ctl/Session.h"
 #include "ctl/SettingReads.h"
 #include "ctl/TimeStamp.h"
-#include "ctl/WholeFile.h"
+#include "files/WholeFile.h"
 #include "protocol/Printable.h"
 #include "protocol/SettingFile.h"
 

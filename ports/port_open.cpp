@@ -10,6 +10,8 @@ namespace ports {
 
 namespace {
 
+thread_local std::string last_opened;
+
 // The detail for a name that leads to no device at all.
 void RecordNothingBehind(const char* name) {
   std::string shown = name == nullptr ? "" : name;
@@ -57,7 +59,11 @@ DWORD OpenPortDevice(const char* name, std::unique_ptr<PortDevice>* device,
     RecordNothingBehind(name);
     return ERROR_FILE_NOT_FOUND;
   }
-  return OpenDevice(*device_name, device);
+  DWORD error = OpenDevice(*device_name, device);
+  if (error == ERROR_SUCCESS) last_opened = *device_name;
+  return error;
 }
+
+std::string LastOpenedDevice() { return last_opened; }
 
 }  // namespace ports

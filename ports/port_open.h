@@ -15,4 +15,9 @@ namespace ports {
 DWORD OpenPortDevice(const char* name, std::unique_ptr<PortDevice>* device,
                      std::string* device_name);
 
+// The device that the last successful open on this thread reached, as the
+// port map named it at that moment ("/dev/ttyUSB0", "tcp:studio3:4001"):
+// the map may name another for the same COM port by the time it is asked.
+std::string LastOpenedDevice();
+
 }  // namespace ports

@@ -16,8 +16,8 @@ const size_t kLargestPortsConf = 64 * 1024;
 std::string PortsConfPath();
 
 // The file read and parsed. A missing file is an empty one; a file that
-// cannot be read, is no regular file or is too large gives no names and one
-// problem for line 0.
+// cannot be read, is no regular file (a symbolic link is not followed) or
+// is too large gives no names and one problem for line 0.
 PortsConf ReadPortsConf(const std::string& path);
 
 // Writes the file whole: a temporary file beside it, mode 0600, renamed over

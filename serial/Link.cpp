@@ -8,6 +8,7 @@
 #include "serial/PortOpener.h"
 
 HANDLE PortHandle = INVALID_HANDLE_VALUE;
+std::string LinkDevice;
 int BaudRate = ConsoleBaudRate;
 
 namespace {
@@ -19,9 +20,10 @@ PortOpener QuietOpener;
 // once, to answer in the same tick.
 const std::chrono::milliseconds QuietOpenWait(50);
 
-int StartLink(HANDLE port) {
+int StartLink(HANDLE port, const std::string& device) {
   PortHandle = port;
   if (PortHandle == INVALID_HANDLE_VALUE) return 0;
+  LinkDevice = device;
   Form1->Tx = new AsyncTx(PortHandle);
   Form1->RxThread = new AsyncRxThread(PortHandle);
   return 1;
@@ -29,7 +31,11 @@ int StartLink(HANDLE port) {
 
 }  // namespace
 
-int OpenLink(int index) { return StartLink(OpenPort(index, BaudRate)); }
+int OpenLink(int index) {
+  std::string device;
+  const HANDLE port = OpenPort(index, BaudRate, &device);
+  return StartLink(port, device);
+}
 
 // The port opens and its line is set up on a thread of its own; a try that
 // has not ended within QuietOpenWait is looked at again by the next call,
@@ -40,7 +46,7 @@ int ReopenLinkQuietly(int index) {
   PortSetup setup;
   const std::chrono::milliseconds wait = fresh ? QuietOpenWait : std::chrono::milliseconds(0);
   if (!QuietOpener.Take(&setup, wait)) return 0;
-  return StartLink(setup.port);
+  return StartLink(setup.port, setup.device);
 }
 
 bool ReopenUnderWay() { return QuietOpener.UnderWay(); }
@@ -79,4 +85,5 @@ void CloseLink() {
   }
   CloseHandle(PortHandle);
   PortHandle = INVALID_HANDLE_VALUE;
+  LinkDevice.clear();
 }

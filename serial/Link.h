@@ -1,10 +1,16 @@
 // The link to the console: the open port with its writer and receive thread.
 #pragma once
 
+#include <string>
+
 #include "platform/win32/win32.h"
 
 // The open port, or INVALID_HANDLE_VALUE (-1) while no link is open.
 extern HANDLE PortHandle;
+// The device the open port reached ("/dev/ttyUSB0", "tcp:studio3:4001"):
+// the Ports dialog may give its COM port another since. Empty while no link
+// is open.
+extern std::string LinkDevice;
 extern int BaudRate;
 
 // 1 when the link to COM1..COM4 (index 0..3) is open, 0 when the port failed

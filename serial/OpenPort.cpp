@@ -33,7 +33,7 @@ HANDLE ReportPortSetup(const PortSetup& setup) {
   return setup.port;
 }
 
-HANDLE OpenPort(int index, int baud) {
+HANDLE OpenPort(int index, int baud, std::string* device) {
   // The stored port index comes from a file: never read past the table.
   if (index < 0 || index > 3) {
     ReportMessage("Port does not exist!");
@@ -46,6 +46,7 @@ HANDLE OpenPort(int index, int baud) {
   const bool ended = opener.AwaitHandlingEvents(&setup);
   Opening = false;
   if (!ended) return INVALID_HANDLE_VALUE;
+  if (device != nullptr) *device = setup.device;
   return ReportPortSetup(setup);
 }
 

@@ -1,6 +1,8 @@
 // Opening a COM port for the console: 38400 8N1, DTR and RTS off, overlapped.
 #pragma once
 
+#include <string>
+
 #include "platform/win32/win32.h"
 #include "serial/PortSetUp.h"
 
@@ -8,7 +10,9 @@
 // memo line. The port is opened and set up on a thread of its own (a
 // network port may take seconds); the window goes on handling its events
 // meanwhile. A window that closes meanwhile gets -1 and no message.
-HANDLE OpenPort(int index, int baud);
+// `device`, when given, is set to the device the port reached (see
+// PortSetup).
+HANDLE OpenPort(int index, int baud, std::string* device = nullptr);
 
 // True while OpenPort waits for its port: whatever would open or close the
 // link must hold off until it is false.

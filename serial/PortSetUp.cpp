@@ -2,6 +2,7 @@
 
 #include "line/LineSetup.h"
 #include "ports/open_failure.h"
+#include "ports/port_open.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ PortSetup SetUpPort(int index, int baud) {
     return setup;
   }
   setup.created = true;
+  setup.device = ports::LastOpenedDevice();
   setup.setup_failure = ConfigureLine(port, baud);
   if (setup.setup_failure != nullptr)
     CloseHandle(port);

@@ -12,6 +12,8 @@ struct PortSetup {
   // The port, set up; INVALID_HANDLE_VALUE when either step failed.
   HANDLE port = INVALID_HANDLE_VALUE;
   bool created = false;
+  // The device the port reached, as the port map named it at the open.
+  std::string device;
   // When the open failed: its code and the plain line that says why.
   DWORD open_error = ERROR_SUCCESS;
   std::string detail;

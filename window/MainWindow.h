@@ -167,9 +167,6 @@ class TForm1 : public TLinkForm {
   int ShownPort = 0;
   // The open port's device went away; Timer1 tries to open it again.
   bool RetryingLostPort = false;
-  // The device the open link was opened on; the port map may name another
-  // for its COM port since.
-  std::string LinkDevice;
   // Opens the Ports dialog once a read that was waiting when it was asked
   // for has ended; made when first needed.
   TTimer* PortsDialogDelay = nullptr;

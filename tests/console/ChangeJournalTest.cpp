@@ -6,8 +6,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "journal/JournalEntry.h"
 #include "platform/vcl/UserInput.h"
-#include "protocol/JournalEntry.h"
 #include "tests/console/ConsoleFixture.h"
 #include "tests/support/ReadOnlyFolder.h"
 

@@ -10,14 +10,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/PortsDialog.h"
+#include "journal/JournalEntry.h"
 #include "platform/vcl/ControlOf.h"
 #include "platform/vcl/UserInput.h"
 #include "ports/port_map.h"
 #include "ports/ports_conf_file.h"
 #include "tests/console/ConsoleFixture.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/PortTree.h"
 #include "tests/support/TestPorts.h"
-#include "console/PortsDialog.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -37,7 +39,9 @@ class PortsDialogTest : public ConsoleTest {
     for (int n = 2; n <= 4; ++n) setenv(ports::PortVariable(n).c_str(), "", 1);
     form->Timer1->Enabled = false;
     // An error box would wait for a click that never comes.
-    Application->OnException = [this](TObject*, Exception* e) { errors.push_back(e->Message.str()); };
+    Application->OnException = [this](TObject*, Exception* e) {
+      errors.push_back(e->Message.str());
+    };
   }
   void TearDown() override {
     Application->OnException = nullptr;
@@ -116,8 +120,8 @@ TEST_F(PortsDialogTest, RowsShowWhatEachPortLeadsToAndWhichVariableWins) {
   TPortsDialog dialog(nullptr);
   dialog.LoadRows("");
   EXPECT_EQ(Text(dialog.Choice[0]), "Found automatically");
-  EXPECT_EQ(Text(dialog.Note[0]),
-            "BRENNICK_COM1 is set to " + console.Path() + ", and it wins over this choice while it is set");
+  EXPECT_EQ(Text(dialog.Note[0]), "BRENNICK_COM1 is set to " + console.Path() +
+                                      ", and it wins over this choice while it is set");
   EXPECT_EQ(Text(dialog.Choice[1]), "/tmp/brennick-studio3-line");
   EXPECT_FALSE(dialog.Host[1]->Enabled);
   EXPECT_EQ(Text(dialog.Note[1]), "");
@@ -161,9 +165,10 @@ TEST_F(PortsDialogTest, TestTellsAnswersNoReplyOrWhyThePortDidNotOpen) {
   EXPECT_EQ(Tested(&dialog, 0), "no serial port found for it");
   dialog.Choice[3]->Text = "Network port tcp:HOST:PORT";
   dialog.Host[3]->Text = "studio3.example";
-  EXPECT_EQ(Tested(&dialog, 3),
-            "\"tcp:studio3.example:\" is not a network port; write tcp:HOST:PORT or rfc2217:HOST:PORT, "
-            "the port from 1 to 65535");
+  EXPECT_EQ(
+      Tested(&dialog, 3),
+      "\"tcp:studio3.example:\" is not a network port; write tcp:HOST:PORT or rfc2217:HOST:PORT, "
+      "the port from 1 to 65535");
 }
 
 TEST_F(PortsDialogTest, TestLeavesTheOpenLinkAloneAndItGoesOnPolling) {
@@ -180,7 +185,8 @@ TEST_F(PortsDialogTest, TestLeavesTheOpenLinkAloneAndItGoesOnPolling) {
   dialog.LoadRows(console.Path());
   dialog.Show();
   ClickControl(dialog.Test[1]);
-  EXPECT_EQ(Text(dialog.Result[1]), "in use: the window's link has this port open, so it is not tested");
+  EXPECT_EQ(Text(dialog.Result[1]),
+            "in use: the window's link has this port open, so it is not tested");
   // While a silent console keeps a test waiting, the link polls on.
   EXPECT_EQ(Tested(&dialog, 2), "no reply");
   Commands polled = console.NewCommands();
@@ -251,6 +257,60 @@ TEST_F(PortsDialogTest, AfterOkTheOpenLinkStaysOnItsDevice) {
   EXPECT_EQ(PortHandle, open) << "the port in use is chosen already";
 }
 
+// The open link stays on its device after OK gave its COM port another: the
+// journal, the Settings menu and a saved file's comment name the device the
+// link opened, not the one the map names now.
+TEST_F(PortsDialogTest, AfterOkTheJournalAndTheSettingsMenuNameTheDeviceOpen) {
+  const std::string journal = (fs::current_path() / "ports-ok-journal.jsonl").string();
+  const std::string saved = (fs::current_path() / "opened-device.conf").string();
+  fs::remove(journal);
+  fs::remove(saved);
+  setenv("BRENNICK_JOURNAL", journal.c_str(), 1);
+  WriteConf("COM2=" + console.Path() + "\n");
+  form->FormCreate(form);
+  ChooseMenuItem(form->COM21);
+  ASSERT_NE(PortHandle, INVALID_HANDLE_VALUE);
+  WorkDialog([](TPortsDialog* dialog) {
+    dialog->Choice[1]->Text = "Network port tcp:HOST:PORT";
+    dialog->Host[1]->Text = "studio3.example";
+    dialog->PortNumber[1]->Text = "4001";
+    ClickControl(dialog->OKButton);
+  });
+  ASSERT_EQ(ports::DeviceOfPort(2).device, "tcp:studio3.example:4001");
+
+  form->rgChan1Mic->ItemIndex = 1;
+  std::ifstream lines(journal);
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  const std::optional<JournalEntry> entry = ParseJournalLine(line);
+  ASSERT_TRUE(entry) << line;
+  EXPECT_EQ(entry->port, "COM2");
+  EXPECT_EQ(entry->device, console.Path());
+
+  DialogAnswers answers;
+  answers.Add({saved, true});
+  answers.Add({});  // channels 3 and 9 share their digital input, and it says so
+  ChooseMenuItem(form->SaveSettings1);
+  std::ifstream file(saved);
+  std::string comment;
+  ASSERT_TRUE(std::getline(file, comment));
+  EXPECT_EQ(
+      comment.rfind("# Brennick Console Setup: settings of COM2 (" + console.Path() + ") at ", 0),
+      0u)
+      << comment;
+
+  const std::string plan = (fs::current_path() / "opened-device-plan.conf").string();
+  std::ofstream(plan) << "ch1=mic\n";
+  answers.Add({plan, true});
+  answers.Add({});
+  ChooseMenuItem(form->CompareWithFile1);
+  ASSERT_EQ(answers.Unused(), 0u);
+  ASSERT_FALSE(answers.Seen().back().lines.empty());
+  EXPECT_EQ(
+      answers.Seen().back().lines[0],
+      "COM2 (" + console.Path().substr(5) + ") differs from opened-device-plan.conf in 1 setting:");
+}
+
 TEST_F(PortsDialogTest, TheDialogWaitsForAReadThatWaitsForItsReply) {
   console.Console().SetMisbehaviour(SilentConsole().misbehaviour);
   Connect();
@@ -279,8 +339,9 @@ TEST_F(PortsDialogTest, BadLinesOfPortsConfAreToldOnceInTheTerminal) {
   WriteConf("COM2=tcp:studio3\nCOM5=/dev/ttyS4\nCOM3=/dev/ttyS2\n");
   form->FormCreate(form);
   const std::vector<std::string> told = {
-      ConfPath() + ": line 1: COM2: \"tcp:studio3\" is not a network port; write tcp:HOST:PORT or "
-                   "rfc2217:HOST:PORT, the port from 1 to 65535",
+      ConfPath() +
+          ": line 1: COM2: \"tcp:studio3\" is not a network port; write tcp:HOST:PORT or "
+          "rfc2217:HOST:PORT, the port from 1 to 65535",
       ConfPath() + ": line 2: \"COM5\" is no port; the ports are COM1 to COM4"};
   EXPECT_EQ(Joined(MemoLines()), Joined(told));
   EXPECT_EQ(ItemCaptions()[2], "COM3   ttyS2") << "the other lines still count";

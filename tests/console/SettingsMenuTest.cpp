@@ -1,9 +1,21 @@
 // The "Settings" menu in the window: what it says when the console, the
 // port or the file fails it, a load that is cancelled or does not take, the
 // folder used last, and a choice made while a register read waits.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "console/PortLabels.h"
 #include "platform/vcl/UserInput.h"
@@ -26,6 +38,11 @@ std::string WriteFile(const std::string& name, const std::string& text) {
   return path;
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 sim::SimOptions Options(const std::vector<sim::RegisterSetting>& registers,
                         const sim::Misbehaviour& misbehaviour = {}) {
   sim::SimOptions options;
@@ -42,6 +59,30 @@ sim::Misbehaviour KeepsItsInputs() {
   keeps.ignored_mnemonics = {"AB"};
   return keeps;
 }
+
+// Answers Yes to the file dialog's own "replace?" question. It opens inside
+// the file dialog's accept, that is inside the look of DialogAnswers that
+// accepted it, so it needs a look of its own.
+class ReplaceAnswers {
+ public:
+  ReplaceAnswers() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+    timer_.start();
+  }
+  int Asked() const { return asked_; }
+
+ private:
+  void Look() {
+    auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (question == nullptr || question->button(QMessageBox::Yes) == nullptr) return;
+    ++asked_;
+    question->button(QMessageBox::Yes)->click();
+  }
+
+  QTimer timer_;
+  int asked_ = 0;
+};
 
 }  // namespace
 
@@ -182,4 +223,90 @@ TEST_F(SettingsMenuTest, AChoiceDuringARegisterReadWaitsForIt) {
   form->Timer1Timer(form->Timer1);
   ASSERT_EQ(answers.Seen().size(), 1u);
   EXPECT_EQ(answers.Seen()[0].title, "Compare with File");
+}
+
+// Save writes the file whole, as brennick-ctl backup does: a file that is
+// there keeps its permissions, and a link, a FIFO or a device in its place is
+// refused, even once "replace?" was answered Yes, and left as it was.
+TEST_F(SettingsMenuTest, SaveKeepsTheFilesModeAndRefusesALinkAFifoOrADevice) {
+  Connect();
+  const std::string kept = WriteFile("save-private.conf", "old\n");
+  ASSERT_EQ(chmod(kept.c_str(), 0600), 0);
+  ReplaceAnswers replace;
+  answers.Add({kept, true});
+  ChooseMenuItem(form->SaveSettings1);
+  EXPECT_EQ(replace.Asked(), 1);
+  EXPECT_EQ(ReadFile(kept).rfind("# Brennick Console Setup: settings of COM1", 0), 0u);
+  struct stat status;
+  ASSERT_EQ(stat(kept.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u) << "the file's own mode, not the umask's";
+
+  const std::string target = WriteFile("save-precious.txt", "keep me\n");
+  struct Refused {
+    std::string path;
+    std::string why;
+  };
+  const std::string device = (fs::current_path() / "save-device.conf").string();
+  std::vector<Refused> refused = {
+      {(fs::current_path() / "save-link.conf").string(),
+       "it is a symbolic link, which is not followed"},
+      {(fs::current_path() / "save-pipe.conf").string(), "not a regular file"},
+  };
+  for (const std::string& path : {refused[0].path, refused[1].path, device}) fs::remove(path);
+  fs::create_symlink(target, refused[0].path);
+  ASSERT_EQ(mkfifo(refused[1].path.c_str(), 0600), 0);
+  const bool deviceMade = mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+  if (deviceMade) refused.push_back({device, "not a regular file"});
+  for (const Refused& r : refused) {
+    answers.Add({r.path, true});
+    answers.Add({});
+    const int asked = replace.Asked();
+    ChooseMenuItem(form->SaveSettings1);
+    EXPECT_EQ(replace.Asked(), asked + 1) << r.path;
+    EXPECT_EQ(answers.Unused(), 0u) << r.path;
+    ASSERT_FALSE(answers.Seen().empty());
+    EXPECT_EQ(answers.Seen().back().lines,
+              std::vector<std::string>{r.path + " could not be written: " + r.why + "."});
+  }
+  EXPECT_TRUE(fs::is_symlink(refused[0].path));
+  EXPECT_EQ(ReadFile(target), "keep me\n");
+  EXPECT_TRUE(fs::is_fifo(refused[1].path));
+  if (!deviceMade) GTEST_SKIP() << "a device node can be made only by root";
+  EXPECT_TRUE(fs::is_character_file(device));
+}
+
+// A FIFO chosen as the file to load is refused at once: the window never
+// waits for a writer. Should the read wait, a writer comes after a while to
+// let it go, and the test fails rather than hangs.
+TEST_F(SettingsMenuTest, AFifoInASettingFilesPlaceIsRefusedByLoadAtOnce) {
+  Connect();
+  const std::string fifo = (fs::current_path() / "load-fifo.conf").string();
+  fs::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::mutex mutex;
+  std::condition_variable done;
+  bool loaded = false;
+  std::atomic<bool> letGo{false};
+  std::thread writer([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (done.wait_for(lock, 5s, [&] { return loaded; })) return;
+    letGo = true;
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  });
+  answers.Add({fifo, true});
+  answers.Add({});
+  ChooseMenuItem(form->LoadSettings1);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    loaded = true;
+  }
+  done.notify_one();
+  writer.join();
+  EXPECT_FALSE(letGo) << "Load waited for a writer to the FIFO";
+  ASSERT_EQ(answers.Seen().size(), 2u);
+  EXPECT_EQ(answers.Seen()[1].lines,
+            std::vector<std::string>{fifo + " cannot be read: it is not a regular file. Nothing "
+                                            "was sent."});
+  EXPECT_EQ(Sent(), Commands{});
 }

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "protocol/JournalEntry.h"
+#include "journal/JournalEntry.h"
 #include "tests/ctl/CtlFixture.h"
 #include "tests/support/ReadOnlyFolder.h"
 

@@ -1,5 +1,6 @@
 #include "tests/support/DialogAnswers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -14,10 +15,15 @@ namespace {
 
 // Chooses `file` in the dialog by typing its whole path into the name box,
 // as the engineer may: the dialog takes a file of another folder picked in
-// its list only in its own time, as it changes to that folder.
+// its list only in its own time, as it changes to that folder. The file the
+// dialog opened on stays picked in its list beside the typed one unless the
+// name box has the keyboard, which a window offscreen may not yet have: it
+// is let go first, so that the typed file is the one chosen.
 bool Chosen(QFileDialog* files, const std::string& file) {
   auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+  auto* list = files->findChild<QAbstractItemView*>("listView");
   if (name == nullptr) return false;
+  if (list != nullptr) list->clearSelection();
   name->setText(QString::fromStdString(file));
   return files->selectedFiles().value(0).toStdString() == file;
 }

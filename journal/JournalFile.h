@@ -1,12 +1,10 @@
 // The change journal's file: where it is, and appending one line to it so
-// that programs on several desks can share one file. Not a Windows call; the
-// window and brennick-ctl both write their changes through it.
+// that programs on several desks can share one file. The window and
+// brennick-ctl both write their changes through it.
 #pragma once
 
 #include <cstddef>
 #include <string>
-
-namespace win32 {
 
 struct JournalFile {
   std::string path;
@@ -18,7 +16,8 @@ struct JournalFile {
 
 // The file that BRENNICK_JOURNAL names, else journal.jsonl in
 // $XDG_STATE_HOME/brennick-console-setup/, else in
-// ~/.local/state/brennick-console-setup/.
+// ~/.local/state/brennick-console-setup/; an empty path when none of these
+// variables gives a place.
 JournalFile FindJournalFile();
 
 // Past this size the journal is renamed to journal.jsonl.1, replacing the
@@ -35,10 +34,3 @@ const size_t JournalRotateBytes = 10 * 1024 * 1024;
 // written; the lock is waited for no longer than a quarter of a second.
 bool AppendJournalLine(const JournalFile& file, const std::string& line, std::string* error,
                        size_t rotateBytes = JournalRotateBytes);
-
-// Who and where a line was written: the user's and the machine's names, as
-// GetUserNameA and GetComputerNameA give them; empty when unknown.
-std::string JournalUser();
-std::string JournalHost();
-
-}  // namespace win32

@@ -1,4 +1,4 @@
-#include "platform/win32/journal_file.h"
+#include "journal/JournalFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,14 +11,11 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/win32/identity.h"
-
-namespace win32 {
+#include "files/Folders.h"
 
 namespace {
 
 const char JournalName[] = "journal.jsonl";
-const char StateFolderName[] = "brennick-console-setup";
 const std::chrono::milliseconds LockWaitLimit(250);
 const std::chrono::microseconds LockRetryInterval(500);
 // A file renamed away between our open and our lock is opened again; a
@@ -30,22 +27,6 @@ std::string Cause(int error_number) { return std::strerror(error_number); }
 std::string EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
-}
-
-// Makes the folder and its missing parents, private to the user as the
-// state folder is meant to be.
-bool MakeFolders(const std::string& folder) {
-  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 class Descriptor {
@@ -164,22 +145,25 @@ bool WriteWhole(int fd, size_t size, const std::string& line, std::string* error
 JournalFile FindJournalFile() {
   const std::string named = EnvironmentValue("BRENNICK_JOURNAL");
   if (!named.empty()) return {named, false};
-  std::string state = EnvironmentValue("XDG_STATE_HOME");
-  // A relative path in the variable counts as unset, as the base directory rules say.
-  if (state.empty() || state[0] != '/') state = EnvironmentValue("HOME") + "/.local/state";
-  return {state + "/" + StateFolderName + "/" + JournalName, true};
+  const std::string state = StateFolder();
+  return {state.empty() ? state : state + "/" + JournalName, true};
 }
 
 bool AppendJournalLine(const JournalFile& file, const std::string& line, std::string* error,
                        size_t rotateBytes) {
   const std::string& path = file.path;
+  if (path.empty()) {
+    *error = "has no place: neither BRENNICK_JOURNAL, XDG_STATE_HOME nor HOME is set";
+    return false;
+  }
   bool madeFolder = false;
   for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
     Descriptor fd(OpenForAppending(path, 0));
     if (fd.Get() < 0 && errno == ENOENT && file.makeFolder && !madeFolder) {
       madeFolder = true;
-      if (!MakeFolders(FolderOf(path))) {
-        *error = "its folder cannot be made: " + Cause(errno);
+      std::string cause;
+      if (!MakeFolderChain(FolderOf(path), &cause)) {
+        *error = "its folder cannot be made: " + cause;
         return false;
       }
       --attempt;
@@ -218,17 +202,3 @@ bool AppendJournalLine(const JournalFile& file, const std::string& line, std::st
   *error = "keeps being renamed away by another program";
   return false;
 }
-
-std::string JournalUser() {
-  char name[UNLEN + 1];
-  DWORD size = sizeof name;
-  return GetUserNameA(name, &size) ? name : "";
-}
-
-std::string JournalHost() {
-  char name[MAX_COMPUTERNAME_LENGTH + 1];
-  DWORD size = sizeof name;
-  return GetComputerNameA(name, &size) ? name : "";
-}
-
-}  // namespace win32

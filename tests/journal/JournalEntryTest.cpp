@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "protocol/JournalEntry.h"
+#include "journal/JournalEntry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "protocol/JournalEntry.h"
+#include "journal/JournalEntry.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>

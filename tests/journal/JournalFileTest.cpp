@@ -1,6 +1,6 @@
 // The change journal's file: where it lies, whole lines from programs that
 // write at once, the rename past the size limit, and the files it refuses.
-#include "platform/win32/journal_file.h"
+#include "journal/JournalFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -31,7 +31,7 @@ class JournalFileTest : public ::testing::Test {
     fs::remove_all(folder_, ignored);
   }
 
-  win32::JournalFile File(const std::string& name = "journal.jsonl") const {
+  JournalFile File(const std::string& name = "journal.jsonl") const {
     return {(folder_ / name).string(), false};
   }
 
@@ -72,7 +72,7 @@ class ScopedEnvironment {
 TEST_F(JournalFileTest, LiesWhereTheEnvironmentSays) {
   {
     ScopedEnvironment journal("BRENNICK_JOURNAL", "/srv/facility/journal.jsonl");
-    win32::JournalFile file = win32::FindJournalFile();
+    JournalFile file = FindJournalFile();
     EXPECT_EQ(file.path, "/srv/facility/journal.jsonl");
     EXPECT_FALSE(file.makeFolder) << "a facility's folder is never made";
   }
@@ -80,27 +80,35 @@ TEST_F(JournalFileTest, LiesWhereTheEnvironmentSays) {
   ScopedEnvironment home("HOME", "/home/alice");
   {
     ScopedEnvironment state("XDG_STATE_HOME", "/var/state/alice");
-    win32::JournalFile file = win32::FindJournalFile();
+    JournalFile file = FindJournalFile();
     EXPECT_EQ(file.path, "/var/state/alice/brennick-console-setup/journal.jsonl");
     EXPECT_TRUE(file.makeFolder);
   }
   for (const char* ignored : {"", "relative/state"}) {
     ScopedEnvironment state("XDG_STATE_HOME", ignored);
-    EXPECT_EQ(win32::FindJournalFile().path,
+    EXPECT_EQ(FindJournalFile().path,
               "/home/alice/.local/state/brennick-console-setup/journal.jsonl");
   }
+  // Nowhere to go: no folder is made, least of all one at the root.
+  ScopedEnvironment state("XDG_STATE_HOME", nullptr);
+  ScopedEnvironment noHome("HOME", nullptr);
+  const JournalFile nowhere = FindJournalFile();
+  EXPECT_EQ(nowhere.path, "");
+  std::string error;
+  EXPECT_FALSE(AppendJournalLine(nowhere, "{}\n", &error));
+  EXPECT_EQ(error, "has no place: neither BRENNICK_JOURNAL, XDG_STATE_HOME nor HOME is set");
 }
 
 TEST_F(JournalFileTest, TheDefaultFolderIsMadeAndPrivateAFacilityFolderIsNot) {
   const std::string state = (folder_ / "state/brennick-console-setup/journal.jsonl").string();
   std::string error;
-  ASSERT_TRUE(win32::AppendJournalLine({state, true}, "{\"n\":1}\n", &error)) << error;
+  ASSERT_TRUE(AppendJournalLine({state, true}, "{\"n\":1}\n", &error)) << error;
   EXPECT_EQ(Lines(state), (std::vector<std::string>{"{\"n\":1}"}));
   EXPECT_EQ(fs::status(folder_ / "state/brennick-console-setup").permissions(),
             fs::perms::owner_all);
 
   const std::string facility = (folder_ / "unmounted/journal.jsonl").string();
-  EXPECT_FALSE(win32::AppendJournalLine({facility, false}, "{}\n", &error));
+  EXPECT_FALSE(AppendJournalLine({facility, false}, "{}\n", &error));
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(folder_ / "unmounted"));
 }
@@ -116,7 +124,7 @@ TEST_F(JournalFileTest, RefusesWhatIsNoRegularFile) {
   };
   for (const auto& [name, expected] : refusals) {
     std::string error;
-    EXPECT_FALSE(win32::AppendJournalLine(File(name), "{}\n", &error)) << name;
+    EXPECT_FALSE(AppendJournalLine(File(name), "{}\n", &error)) << name;
     EXPECT_EQ(error, expected) << name;
   }
   EXPECT_FALSE(fs::exists(folder_ / "elsewhere")) << "nothing is written through the link";
@@ -127,24 +135,24 @@ TEST_F(JournalFileTest, AReadOnlyFolderIsAnError) {
   ReadOnlyFolder readOnly((folder_ / "ro").string());
   if (!readOnly.Made()) GTEST_SKIP() << readOnly.Why();
   std::string error;
-  EXPECT_FALSE(win32::AppendJournalLine(File("ro/journal.jsonl"), "{}\n", &error));
+  EXPECT_FALSE(AppendJournalLine(File("ro/journal.jsonl"), "{}\n", &error));
   EXPECT_EQ(error.rfind("cannot be opened: ", 0), 0u) << error;
 }
 
 TEST_F(JournalFileTest, PastTheLimitTheFileIsRenamedAndBegunAgain) {
-  const win32::JournalFile file = File();
+  const JournalFile file = File();
   const size_t limit = 100;
   std::string error;
   std::ofstream(folder_ / "journal.jsonl.1") << "the older rotation\n";
   ASSERT_EQ(chmod((folder_ / "journal.jsonl").c_str(), 0), -1) << "not there yet";
   const std::string line(30, 'a');
   for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(win32::AppendJournalLine(file, line + "\n", &error, limit)) << error;
+    ASSERT_TRUE(AppendJournalLine(file, line + "\n", &error, limit)) << error;
   ASSERT_EQ(chmod(file.path.c_str(), 0664), 0);
   EXPECT_EQ(fs::file_size(file.path), 93u);
 
   // 93 + 31 would pass 100: the three lines become the one rotation.
-  ASSERT_TRUE(win32::AppendJournalLine(file, std::string(30, 'b') + "\n", &error, limit)) << error;
+  ASSERT_TRUE(AppendJournalLine(file, std::string(30, 'b') + "\n", &error, limit)) << error;
   EXPECT_EQ(Lines(file.path + ".1"), (std::vector<std::string>{line, line, line}));
   EXPECT_EQ(Lines(file.path), (std::vector<std::string>{std::string(30, 'b')}));
   EXPECT_EQ(fs::status(file.path).permissions(),
@@ -154,8 +162,8 @@ TEST_F(JournalFileTest, PastTheLimitTheFileIsRenamedAndBegunAgain) {
 
   // A line longer than the limit still goes into an empty file.
   const std::string longLine(150, 'c');
-  ASSERT_TRUE(win32::AppendJournalLine(file, longLine + "\n", &error, limit)) << error;
-  ASSERT_TRUE(win32::AppendJournalLine(file, "d\n", &error, limit)) << error;
+  ASSERT_TRUE(AppendJournalLine(file, longLine + "\n", &error, limit)) << error;
+  ASSERT_TRUE(AppendJournalLine(file, "d\n", &error, limit)) << error;
   EXPECT_EQ(Lines(file.path + ".1"), (std::vector<std::string>{longLine}));
   EXPECT_EQ(Lines(file.path), (std::vector<std::string>{"d"}));
   size_t files = 0;
@@ -173,7 +181,7 @@ TEST_F(JournalFileTest, ProgramsWritingAtOnceLeaveWholeLinesOnly) {
   const int writers = 4;
   const int linesEach = 400;
   const size_t limit = 64 << 20;  // no rotation: every line must be there
-  const win32::JournalFile file = File();
+  const JournalFile file = File();
   std::vector<pid_t> children;
   for (int writer = 0; writer < writers; ++writer) {
     pid_t pid = fork();
@@ -186,7 +194,7 @@ TEST_F(JournalFileTest, ProgramsWritingAtOnceLeaveWholeLinesOnly) {
                            ",\"pad\":\"" +
                            std::string(static_cast<size_t>(100 + (n * 37) % 5000), 'x') + "\"}\n";
         std::string error;
-        failures += !win32::AppendJournalLine(file, line, &error, limit);
+        failures += !AppendJournalLine(file, line, &error, limit);
       }
       _exit(failures == 0 ? 0 : 1);
     }
@@ -215,7 +223,7 @@ TEST_F(JournalFileTest, RotationsWhileOthersWriteLoseNoLineOfTheNewestFiles) {
   const int writers = 3;
   const int linesEach = 300;
   const size_t limit = 64 * 1024;
-  const win32::JournalFile file = File();
+  const JournalFile file = File();
   std::vector<pid_t> children;
   for (int writer = 0; writer < writers; ++writer) {
     pid_t pid = fork();
@@ -226,7 +234,7 @@ TEST_F(JournalFileTest, RotationsWhileOthersWriteLoseNoLineOfTheNewestFiles) {
         std::string line = "{\"writer\":" + std::to_string(writer) + ",\"n\":" + std::to_string(n) +
                            ",\"pad\":\"" + std::string(500, 'x') + "\"}\n";
         std::string error;
-        failures += !win32::AppendJournalLine(file, line, &error, limit);
+        failures += !AppendJournalLine(file, line, &error, limit);
       }
       _exit(failures == 0 ? 0 : 1);
     }

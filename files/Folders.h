@@ -1,0 +1,22 @@
+// The program's folders in the user's home, as the XDG base directory rules
+// place them, and the folder helpers that files written there need.
+#pragma once
+
+#include <string>
+
+// $XDG_CONFIG_HOME/brennick-console-setup, else
+// $HOME/.config/brennick-console-setup; empty when neither variable holds
+// an absolute path (a relative one counts as unset, as the rules say).
+std::string ConfigFolder();
+
+// $XDG_STATE_HOME/brennick-console-setup, else
+// $HOME/.local/state/brennick-console-setup; empty as above.
+std::string StateFolder();
+
+// The folder a path lies in: "." for a bare name, "/" for a name at the root.
+std::string FolderOf(const std::string& path);
+
+// Makes the folder and those above it that are missing, each for the user
+// alone (mode 0700): the program's own folders hold what is the user's.
+// False with `error` naming the folder that could not be made and why.
+bool MakeFolderChain(const std::string& folder, std::string* error);
