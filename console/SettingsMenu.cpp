@@ -12,7 +12,7 @@
 #include "console/LinkSupervisor.h"
 #include "console/PortLabels.h"
 #include "console/SettingFileStore.h"
-#include "platform/win32/win32.h"
+#include "platform/WindowsCalls.h"
 #include "protocol/JournalEntry.h"
 #include "protocol/RegisterMap.h"
 #include "protocol/SetPlan.h"

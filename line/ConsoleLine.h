@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/win32/win32.h"
+#include "platform/WindowsCalls.h"
 #include "protocol/LineFramer.h"
 
 // The port and the device behind it: "COM1 (/dev/ttyUSB0)"; a device path

@@ -1,7 +1,7 @@
 // The link to the console: the open port with its writer and receive thread.
 #pragma once
 
-#include "platform/win32/win32.h"
+#include "platform/WindowsCalls.h"
 
 // The open port, or INVALID_HANDLE_VALUE (-1) while no link is open.
 extern HANDLE PortHandle;
