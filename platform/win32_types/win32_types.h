@@ -16,11 +16,12 @@ typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef DWORD* LPDWORD;
 
-// A handle is an opaque number. Port and event handles come from one counter
-// that never repeats within a run, so a stale handle never reaches another
-// object. -1 is the invalid handle, as the link's `PortHandle` holds it.
-typedef intptr_t HANDLE;
-const HANDLE INVALID_HANDLE_VALUE = -1;
+// A handle is an opaque pointer that points nowhere. Port and event handles
+// come from one counter that never repeats within a run, so a stale handle
+// never reaches another object. -1 is the invalid handle, as the link's
+// `PortHandle` holds it.
+typedef void* HANDLE;
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 
 #ifndef TRUE
 #define TRUE 1
