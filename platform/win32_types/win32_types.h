@@ -131,6 +131,23 @@ struct COMMTIMEOUTS {
 };
 typedef COMMTIMEOUTS* LPCOMMTIMEOUTS;
 
+// What a port holds: the bytes received and not read yet, and those of
+// outstanding writes that the device has not taken yet. The flags of held
+// transmission are never set here.
+struct COMSTAT {
+  DWORD fCtsHold : 1;
+  DWORD fDsrHold : 1;
+  DWORD fRlsdHold : 1;
+  DWORD fXoffHold : 1;
+  DWORD fXoffSent : 1;
+  DWORD fEof : 1;
+  DWORD fTxim : 1;
+  DWORD fReserved : 25;
+  DWORD cbInQue;
+  DWORD cbOutQue;
+};
+typedef COMSTAT* LPCOMSTAT;
+
 // The record of one overlapped operation. The I/O that uses it belongs to it
 // until it completes; `Internal` and `InternalHigh` hold its status and count.
 struct OVERLAPPED {
