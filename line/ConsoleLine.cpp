@@ -4,16 +4,28 @@
 #include <cstring>
 
 #include "line/LineSetup.h"
+#include "ports/device_name.h"
 #include "ports/open_failure.h"
+#include "ports/port_file.h"
 #include "ports/port_map.h"
 
 namespace {
 
-const DWORD NoInterval = 0xFFFFFFFFu;  // MAXDWORD
 // The longest single wait for bytes, so that a stop request is seen soon.
 const DWORD LongestWaitMs = 100;
 // How often a write that waits looks at the stop request.
 const DWORD StopCheckMs = 20;
+// How long past the port's own write limit a write is still waited for: the
+// platform's time-out ends it, this ends the wait where a platform lacks it.
+const DWORD WriteLimitSlackMs = 500;
+
+// No read time-out at all: a read waits until its buffer is full. Each read
+// asks for no more than the port holds, or for the first byte to come, and
+// the line's own deadline cancels a wait for that first byte; time-outs
+// that end a read early (an interval, a total, "return what is there") are
+// not used, since Wine does not end such reads as Windows does. The write
+// limit bounds a write.
+const COMMTIMEOUTS LineTimeouts = {0, 0, 0, 0, WriteLimitMs};
 
 bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
@@ -22,35 +34,31 @@ bool StartsWith(const std::string& text, const std::string& start) {
 // The platform's own line names the device and the cause: "/dev/ttyUSB0:
 // held by another program", "studio3:4001: connection refused" for a network
 // port. A COM port is named in front of its device.
-std::string OpenFailure(const std::string& port) {
+std::string OpenFailure(const std::string& port, DWORD code) {
   const std::string detail = ports::LastOpenFailureDetail();
   if (detail.empty())
-    return PortWithDevice(port) + ": cannot be opened (error " + std::to_string(GetLastError()) +
-           ")";
+    return PortWithDevice(port) + ": cannot be opened (error " + std::to_string(code) + ")";
   if (StartsWith(detail, port + ":") || StartsWith(detail, ports::ShortDeviceName(port) + ":"))
     return detail;
   return port + ": " + detail;
-}
-
-// Read timeouts for one read: return as soon as any byte is there, or after
-// `waitMs`.
-COMMTIMEOUTS ReadTimeouts(DWORD waitMs) {
-  return {NoInterval, NoInterval, waitMs, 0, WriteLimitMs};
 }
 
 // Opens the port and gives it the line settings and its first time-outs, so
 // that even the first command has its write limit. On failure `error` is the
 // whole line and `cause` the cause alone.
 HANDLE OpenConfigured(const std::string& port, std::string* error, std::string* cause) {
-  HANDLE handle = CreateFileA(port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
+  HANDLE handle =
+      CreateFileA(ports::PortFileName(port).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    *error = OpenFailure(port);
+    const DWORD code = GetLastError();
+    ports::NoteOpenFailure(port, code);
+    *error = OpenFailure(port, code);
     *cause = ports::LastOpenFailureCause();
-    if (cause->empty()) *cause = "cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    if (cause->empty()) *cause = "cannot be opened (error " + std::to_string(code) + ")";
     return INVALID_HANDLE_VALUE;
   }
-  COMMTIMEOUTS timeouts = ReadTimeouts(LongestWaitMs);
+  COMMTIMEOUTS timeouts = LineTimeouts;
   if (SetLineSettings(handle, ConsoleBaudRate) != nullptr || !SetCommTimeouts(handle, &timeouts)) {
     CloseHandle(handle);
     *cause = "not a serial port (its line settings cannot be set)";
@@ -64,7 +72,8 @@ HANDLE OpenConfigured(const std::string& port, std::string* error, std::string* 
 
 std::string PortWithDevice(const std::string& port) {
   const std::string device = ports::DevicePathForPort(port.c_str());
-  return device.empty() || device == port ? port : port + " (" + device + ")";
+  return device.empty() || device == ports::LocalDevicePath(port) ? port
+                                                                  : port + " (" + device + ")";
 }
 
 std::unique_ptr<ConsoleLine> ConsoleLine::Open(const std::string& port, std::string* error,
@@ -89,11 +98,6 @@ ConsoleLine::~ConsoleLine() {
   CloseHandle(writeEvent_);
 }
 
-bool ConsoleLine::Complete(OVERLAPPED* overlapped, DWORD* count) {
-  if (GetLastError() != ERROR_IO_PENDING) return false;
-  return GetOverlappedResult(port_, overlapped, count, TRUE);
-}
-
 bool ConsoleLine::Send(const std::string& text, OnStop onStop) {
   if (failed_ || (onStop == OnStop::Abandon && Stopping())) return false;
   OVERLAPPED overlapped;
@@ -113,13 +117,18 @@ bool ConsoleLine::Send(const std::string& text, OnStop onStop) {
   return !failed_;
 }
 
-// The port's write time-out ends the write within WriteLimitMs; a stop
-// request ends it sooner unless the command is to go out whole.
+// The port's write time-out ends the write within WriteLimitMs, and the
+// line's own deadline soon after where it does not; a stop request ends it
+// sooner unless the command is to go out whole.
 bool ConsoleLine::AwaitWrite(OVERLAPPED* overlapped, DWORD* written, OnStop onStop) {
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(WriteLimitMs + WriteLimitSlackMs);
   while (WaitForSingleObject(writeEvent_, StopCheckMs) == WAIT_TIMEOUT) {
-    if (onStop == OnStop::Abandon && Stopping()) {
+    const bool stopped = onStop == OnStop::Abandon && Stopping();
+    if (stopped || Clock::now() >= deadline) {
       CancelIoEx(port_, overlapped);
       GetOverlappedResult(port_, overlapped, written, TRUE);
+      if (!stopped) failed_ = true;
       return false;
     }
   }
@@ -129,15 +138,17 @@ bool ConsoleLine::AwaitWrite(OVERLAPPED* overlapped, DWORD* written, OnStop onSt
 
 DWORD ConsoleLine::ReadChunk(DWORD waitMs) {
   if (failed_) return 0;
-  COMMTIMEOUTS timeouts = ReadTimeouts(waitMs);
   char buffer[1024];
-  OVERLAPPED overlapped;
-  memset(&overlapped, 0, sizeof overlapped);
-  overlapped.hEvent = readEvent_;
+  COMSTAT held;
+  if (!ClearCommError(port_, nullptr, &held)) {
+    failed_ = true;
+    return 0;
+  }
+  // What the port holds comes at once; with nothing there, the first byte
+  // to come ends the wait.
+  const DWORD wanted = std::clamp<DWORD>(held.cbInQue, 1, sizeof buffer);
   DWORD count = 0;
-  if (!SetCommTimeouts(port_, &timeouts) ||
-      (!ReadFile(port_, buffer, sizeof buffer, &count, &overlapped) &&
-       !Complete(&overlapped, &count))) {
+  if (!Read(buffer, wanted, waitMs, &count)) {
     failed_ = true;
     return 0;
   }
@@ -145,6 +156,18 @@ DWORD ConsoleLine::ReadChunk(DWORD waitMs) {
     lines_.push_back({std::string(text, static_cast<size_t>(length)), end});
   });
   return count;
+}
+
+// A read cancelled at its deadline is no failure: it gives what it took.
+bool ConsoleLine::Read(char* buffer, DWORD wanted, DWORD waitMs, DWORD* count) {
+  OVERLAPPED overlapped;
+  memset(&overlapped, 0, sizeof overlapped);
+  overlapped.hEvent = readEvent_;
+  if (ReadFile(port_, buffer, wanted, count, &overlapped)) return true;
+  if (GetLastError() != ERROR_IO_PENDING) return false;
+  if (WaitForSingleObject(readEvent_, waitMs) != WAIT_OBJECT_0) CancelIoEx(port_, &overlapped);
+  if (GetOverlappedResult(port_, &overlapped, count, TRUE)) return true;
+  return GetLastError() == ERROR_OPERATION_ABORTED;
 }
 
 bool ConsoleLine::Stopping() const { return stopRequested_ != nullptr && stopRequested_(); }

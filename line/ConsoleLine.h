@@ -74,7 +74,8 @@ class ConsoleLine {
   // Reads what arrives within `waitMs` (at least 1) into the framer: it
   // returns as soon as any byte is there. The number of bytes read.
   DWORD ReadChunk(DWORD waitMs);
-  bool Complete(OVERLAPPED* overlapped, DWORD* count);
+  // Reads `wanted` bytes, or what came of them within `waitMs`.
+  bool Read(char* buffer, DWORD wanted, DWORD waitMs, DWORD* count);
   bool AwaitWrite(OVERLAPPED* overlapped, DWORD* written, OnStop onStop);
 
   HANDLE port_;
