@@ -37,7 +37,7 @@ bool SideBySide::Open(const char* bench) {
     return false;
   }
   window_ = std::make_unique<BenchWindow>(program_console.SlavePath());
-  reference_ = std::make_unique<RawPtyReader>(reference_console.SlavePath());
+  reference_ = std::make_unique<test_peer::PtyPeer>(reference_console.SlavePath());
   if (!window_->Connected() || !reference_->IsOpen()) {
     std::fprintf(stderr, "%s: no link (%s)\n", bench, reference_->Error().c_str());
     return false;
@@ -45,7 +45,7 @@ bool SideBySide::Open(const char* bench) {
   return true;
 }
 
-Pairs TimeRegisterReads(RawPtyReader& reference, unsigned address, int expected, int pairs) {
+Pairs TimeRegisterReads(test_peer::PtyPeer& reference, unsigned address, int expected, int pairs) {
   // Both sides warm up first: the first reads pay for pages and caches.
   for (int i = 0; i < 10; ++i) {
     ReadRegister(address);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench/PairedTiming.h"
-#include "bench/RawPtyReader.h"
 #include "sim/ConsoleSim.h"
+#include "tests/support/PtyPeer.h"
 #include "window/MainWindow.h"
 
 // Sets up the class library once, on the offscreen platform unless another
@@ -43,14 +43,14 @@ class SideBySide {
   sim::ConsoleSim program_console;
   sim::ConsoleSim reference_console;
   BenchWindow& Window() { return *window_; }
-  RawPtyReader& Reference() { return *reference_; }
+  test_peer::PtyPeer& Reference() { return *reference_; }
 
  private:
   std::unique_ptr<BenchWindow> window_;
-  std::unique_ptr<RawPtyReader> reference_;
+  std::unique_ptr<test_peer::PtyPeer> reference_;
 };
 
 // Reads the register through the program (ReadRegister on the open link) and
 // through the reference reader in turns, after a warm-up; a pair in which
 // either side did not read `expected` counts as a failure.
-Pairs TimeRegisterReads(RawPtyReader& reference, unsigned address, int expected, int pairs);
+Pairs TimeRegisterReads(test_peer::PtyPeer& reference, unsigned address, int expected, int pairs);

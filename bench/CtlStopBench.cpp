@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "bench/ChildProcess.h"
 #include "bench/Figures.h"
 #include "sim/ConsoleSim.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SilentListener.h"
 
 namespace {
@@ -43,7 +43,8 @@ double StopAfterSettling(const std::vector<std::string>& argv, const std::string
   for (int i = 0; ownHandler && i < 1000 && !CatchesSigterm(child.Pid()); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return child.StopTimed();
+  const auto stopped = child.Stop();
+  return stopped ? stopped->count() : -1;
 }
 
 void ReportStops(const std::string& name, const std::vector<double>& program,

@@ -20,11 +20,14 @@
 #include <thread>
 #include <vector>
 
-#include "bench/ChildProcess.h"
-#include "bench/Desktop.h"
 #include "bench/Figures.h"
 #include "bench/NumberedFlood.h"
 #include "sim/ConsoleSim.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ControlPlaces.h"
+#include "tests/support/ProcessUsage.h"
+#include "tests/support/ScreenUser.h"
+#include "tests/support/ShownWindows.h"
 
 namespace {
 
@@ -37,17 +40,7 @@ const char* const ReferenceProgram = BRENNICK_REFERENCE_WINDOW;
 const char* const ProgramTitle = "Brennick Console Setup";
 const char* const ReferenceTitle = "Brennick Bench Reference";
 
-// The window's menu bar lies above the client area that the layout counts
-// from: the "Terminal Window" button is at (24, 328) of the client area, 113
-// by 25; the memo at (0, 8), 529 by 305.
-const int MenuBarHeight = 20;
-const int TerminalButtonX = 24 + 56;
-const int TerminalButtonY = MenuBarHeight + 328 + 12;
-const int MemoX = 264;
-const int MemoY = MenuBarHeight + 8 + 150;
-
-// The "COMPort" menu on the menu bar; its second item is "COM2".
-const int ComPortMenuX = 28;
+// The second item of the "COMPort" menu.
 const int Com2Item = 1;
 
 const double PollingTargetPercent = 1.0;
@@ -87,7 +80,8 @@ sim::Misbehaviour Silent() {
 
 class Bench {
  public:
-  Bench(Options options, fs::path folder) : options_(options), folder_(std::move(folder)) {}
+  Bench(Options options, fs::path folder, std::string display)
+      : options_(options), folder_(std::move(folder)), display_(std::move(display)) {}
 
   bool StartConsole() {
     if (!console_.Start()) return false;
@@ -148,11 +142,10 @@ class Bench {
     for (int i = 0; i < options_.close_runs; ++i) {
       ChildProcess reference;
       if (!reference.Start({ReferenceProgram}, folder_, (folder_ / "close.log").string()) ||
-          WaitUntilShown(reference.Pid(), ReferenceTitle, Clock::now(), 20s).count() < 0)
+          WaitUntilShown(display_, reference.Pid(), ReferenceTitle, Clock::now(), 20s).count() < 0)
         continue;
       std::this_thread::sleep_for(300ms);
-      double ms = reference.StopTimed();
-      if (ms >= 0) reference_ms.push_back(ms);
+      if (auto stopped = reference.Stop()) reference_ms.push_back(stopped->count());
     }
     double reference = SpreadOf(reference_ms).median;
 
@@ -160,21 +153,21 @@ class Bench {
       const char* what;
       sim::Misbehaviour misbehaviour;
       // Brings the shown program into the state; false when it did not get there.
-      std::function<bool(const std::string& window)> reach;
+      std::function<bool(ScreenUser& user, pid_t pid)> reach;
     };
     const State states[] = {
         {"polling, between two polls", {},
-         [this](const std::string&) {
+         [this](ScreenUser&, pid_t) {
            if (!WaitForMore(console_, "RM 038C!", PollsSoFar(console_))) return false;
            std::this_thread::sleep_for(100ms);
            return true;
          }},
         {"read-back from a silent console", Silent(),
-         [this](const std::string&) {
+         [this](ScreenUser&, pid_t) {
            return WaitForMore(console_, "RM 033B!", CountSoFar(console_, "RM 033B!"));
          }},
         {"poll waiting for a reply 1 s late", {},
-         [this](const std::string&) {
+         [this](ScreenUser&, pid_t) {
            if (!WaitForMore(console_, "RM 038C!", PollsSoFar(console_))) return false;
            sim::Misbehaviour late;
            late.reply_delay_ms = 1000;
@@ -182,9 +175,9 @@ class Bench {
            return WaitForMore(console_, "RM 038C!", PollsSoFar(console_));
          }},
         {"port choice put off by a waiting read", Silent(),
-         [this](const std::string& window) {
+         [this](ScreenUser& user, pid_t pid) {
            if (!WaitForMore(console_, "RM 033B!", CountSoFar(console_, "RM 033B!"))) return false;
-           return ChooseMenuItem(window, ComPortMenuX, MenuBarHeight, Com2Item);
+           return user.FindMainWindow(pid) && user.ChooseFromMenu(place::ComPortMenu, Com2Item, place::PortMenu);
          }},
     };
     for (const State& state : states) {
@@ -193,15 +186,15 @@ class Bench {
       for (int i = 0; i < options_.close_runs; ++i) {
         console_.SetMisbehaviour(state.misbehaviour);
         ChildProcess program;
+        ScreenUser user = User();
         if (!program.Start({Program}, folder_, (folder_ / "close.log").string()) ||
-            WaitUntilShown(program.Pid(), ProgramTitle, Clock::now(), 20s).count() < 0 ||
-            !state.reach(ShownWindow(program.Pid(), ProgramTitle))) {
+            WaitUntilShown(display_, program.Pid(), ProgramTitle, Clock::now(), 20s).count() < 0 ||
+            !state.reach(user, program.Pid())) {
           ++missed;
           continue;
         }
-        double ms = program.StopTimed();
-        if (ms < 0) ++missed;
-        else program_ms.push_back(ms);
+        if (auto stopped = program.Stop()) program_ms.push_back(stopped->count());
+        else ++missed;
       }
       console_.SetMisbehaviour({});
       Spread program = SpreadOf(program_ms);
@@ -229,17 +222,17 @@ class Bench {
     if (!program.Start({Program}, folder_, (folder_ / "program.log").string()) ||
         !reference.Start({ReferenceProgram}, folder_, (folder_ / "reference.log").string()))
       return Fail("the programs did not start");
-    if (WaitUntilShown(program.Pid(), ProgramTitle, Clock::now(), 20s).count() < 0 ||
-        WaitUntilShown(reference.Pid(), ReferenceTitle, Clock::now(), 20s).count() < 0)
+    ScreenUser user = User();
+    if (!user.FindMainWindow(program.Pid()) ||
+        WaitUntilShown(display_, reference.Pid(), ReferenceTitle, Clock::now(), 20s).count() < 0)
       return Fail("no window appeared");
-    std::string window = ShownWindow(program.Pid(), ProgramTitle);
 
     // The first tick connects about a second after start; polling follows.
     std::this_thread::sleep_for(2500ms);
     if (PollsSoFar(console_) == 0) return Fail("the program does not poll the console");
     MeasureProcessorTime(program, reference, "polling every 300 ms", PollingTargetPercent, true);
 
-    ClickAt(window, TerminalButtonX, TerminalButtonY);
+    user.Click(place::TerminalButton);
     std::this_thread::sleep_for(1000ms);
     size_t polls = PollsSoFar(console_);
     std::this_thread::sleep_for(1000ms);
@@ -247,7 +240,7 @@ class Bench {
     MeasureProcessorTime(program, reference, "terminal view, nothing arriving",
                          TerminalTargetPercent, false);
 
-    MeasureFlood(program, window);
+    MeasureFlood(program, user);
     return true;
   }
 
@@ -260,9 +253,11 @@ class Bench {
     fs::remove(log);
     Clock::time_point start = Clock::now();
     if (!child.Start({path}, folder_, log.string())) return -1;
-    double ms = WaitUntilShown(child.Pid(), title, start, 20s).count();
-    if (ms >= 0) *peak_kb = StatusKilobytes(child.Pid(), "VmHWM");
-    if (ms < 0) *why = (child.Running() ? "running, " : "ended, ") + WindowsOf(child.Pid()) + ", " + LastLineOf(log);
+    double ms = WaitUntilShown(display_, child.Pid(), title, start, 20s).count();
+    if (ms >= 0) *peak_kb = StatusNumber(child.Pid(), "VmHWM");
+    if (ms < 0)
+      *why = (child.Running() ? "running, " : "ended, ") + WindowsOf(display_, child.Pid()) + ", " +
+             LastLineOf(log);
     child.Stop();
     return ms;
   }
@@ -322,8 +317,8 @@ class Bench {
          Fixed(scheduled_percent, 3) + " %");
   }
 
-  void MeasureFlood(ChildProcess& program, const std::string& window) {
-    long before_kb = StatusKilobytes(program.Pid(), "VmHWM");
+  void MeasureFlood(ChildProcess& program, ScreenUser& user) {
+    long before_kb = StatusNumber(program.Pid(), "VmHWM");
     Clock::time_point start = Clock::now();
     NumberedFlood flood(console_, 1, options_.lines);
     // Shown once every line is on the line and the program has been idle
@@ -340,14 +335,14 @@ class Bench {
       cpu = now_cpu;
     }
     double seconds = std::chrono::duration<double>(last_busy - start).count();
-    long after_kb = StatusKilobytes(program.Pid(), "VmHWM");
-    long rss_kb = StatusKilobytes(program.Pid(), "VmRSS");
+    long after_kb = StatusNumber(program.Pid(), "VmHWM");
+    long rss_kb = StatusNumber(program.Pid(), "VmRSS");
 
     // Enter in the memo sends its last line: the console's log shows what
     // the memo ends with.
     const std::string line = "?" + NumberedLine(options_.lines);
-    ClickAt(window, MemoX, MemoY);
-    PressKey("Return");
+    user.Click(place::Memo);
+    user.Key("Return");
     bool last_line_shown = false;
     std::string memo_ends_with = "nothing within 120 s";
     Clock::time_point asked = Clock::now();
@@ -387,8 +382,15 @@ class Bench {
     return false;
   }
 
+  ScreenUser User() const {
+    return ScreenUser(display_, [](const std::string& what) {
+      std::fprintf(stderr, "program bench: %s\n", what.c_str());
+    });
+  }
+
   Options options_;
   fs::path folder_;
+  std::string display_;
   sim::ConsoleSim console_;
 };
 
@@ -413,7 +415,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    Bench bench(options, folder);
+    Bench bench(options, folder, std::getenv("DISPLAY"));
     if (!bench.StartConsole()) {
       std::fprintf(stderr, "program bench: the stand-in console did not start\n");
       status = 1;

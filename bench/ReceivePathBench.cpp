@@ -24,10 +24,10 @@
 #include "bench/BenchWindow.h"
 #include "bench/Figures.h"
 #include "bench/NumberedFlood.h"
-#include "bench/RawPtyReader.h"
 #include "platform/vcl/UserInput.h"
 #include "sim/ConsoleSim.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/PtyPeer.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ class TerminalRun {
   double ReferenceFlood() {
     Clock::time_point start = Clock::now();
     NumberedFlood flood(line_.reference_console, 1, ReferenceLines);
-    if (!flood.TopUp() || !line_.Reference().ReadLines(ReferenceLines, 60s)) return 0;
+    if (!flood.TopUp() || !line_.Reference().DrainLines(ReferenceLines, 60s)) return 0;
     return ReferenceLines / std::chrono::duration<double>(Clock::now() - start).count();
   }
 
@@ -153,7 +153,7 @@ class TerminalRun {
   double ReferenceEnterOnce() {
     std::string last = NumberedLine(sent_);
     Clock::time_point start = Clock::now();
-    if (!line_.Reference().WriteAll(last + "\r")) return -1;
+    if (!line_.Reference().Write(last + "\r")) return -1;
     std::optional<std::string> logged = line_.reference_console.WaitForCommand(5s);
     double ms = MsSince(start);
     return logged == "?" + last ? ms : -1;

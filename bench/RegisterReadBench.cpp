@@ -16,8 +16,8 @@
 #include "bench/BenchWindow.h"
 #include "bench/Figures.h"
 #include "bench/PairedTiming.h"
-#include "bench/RawPtyReader.h"
 #include "sim/ConsoleSim.h"
+#include "tests/support/PtyPeer.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   sim::ConsoleSim& program_console = line.program_console;
   sim::ConsoleSim& reference_console = line.reference_console;
   BenchWindow& window = line.Window();
-  RawPtyReader& reference = line.Reference();
+  test_peer::PtyPeer& reference = line.Reference();
 
   Pairs reads = TimeRegisterReads(reference, InHandRegister, InHandAtStart, read_pairs);
   ReportPairs("Register read round trip (ReadRegister, in-process)", "raw poll reader", reads,

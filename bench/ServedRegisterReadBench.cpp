@@ -12,8 +12,8 @@
 #include "bench/BenchWindow.h"
 #include "bench/Figures.h"
 #include "bench/PairedTiming.h"
-#include "bench/RawPtyReader.h"
 #include "sim/ConsoleSim.h"
+#include "tests/support/PtyPeer.h"
 #include "tests/support/Ser2Net.h"
 
 namespace {
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "served register read bench: %s\n", error.c_str());
     return 1;
   }
-  RawPtyReader reference(LocalTcpPort{server.Port(Reference)});
+  test_peer::PtyPeer reference(test_peer::LocalTcpPort{server.Port(Reference)});
   if (!reference.IsOpen()) {
     std::fprintf(stderr, "served register read bench: %s\n", reference.Error().c_str());
     return 1;

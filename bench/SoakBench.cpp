@@ -28,12 +28,15 @@
 #include <thread>
 #include <vector>
 
-#include "bench/ChildProcess.h"
-#include "bench/Desktop.h"
 #include "bench/Figures.h"
 #include "sim/ConsoleModel.h"
 #include "sim/ConsoleSim.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ControlPlaces.h"
+#include "tests/support/ProcessUsage.h"
+#include "tests/support/ScreenUser.h"
 #include "tests/support/Ser2Net.h"
+#include "tests/support/ShownWindows.h"
 
 namespace {
 
@@ -42,11 +45,6 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 const char* const Program = BRENNICK_SETUP_PROGRAM;
-const char* const ProgramTitle = "Brennick Console Setup";
-
-// "Refresh" on the menu bar, which the window's layout places 20 pixels high.
-const int RefreshX = 83;
-const int MenuBarMiddle = 10;
 
 const char* const Poll = "RM 038C!";
 // The reads of a read-back, in order; the in-hand register comes last.
@@ -74,8 +72,8 @@ struct Resources {
 
 Resources ResourcesOf(pid_t pid) {
   Resources resources;
-  resources.rss_kb = StatusKilobytes(pid, "VmRSS");
-  resources.threads = static_cast<int>(StatusKilobytes(pid, "Threads"));
+  resources.rss_kb = StatusNumber(pid, "VmRSS");
+  resources.threads = static_cast<int>(StatusNumber(pid, "Threads"));
   std::error_code error;
   int fds = 0;
   for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
@@ -156,8 +154,11 @@ void ReportPhase(const PhaseResult& r) {
 
 class Soak {
  public:
-  Soak(Options options, fs::path folder)
-      : options_(options), folder_(std::move(folder)), random_(options.seed) {}
+  Soak(Options options, fs::path folder, const std::string& display)
+      : options_(options),
+        folder_(std::move(folder)),
+        random_(options.seed),
+        user_(display, [](const std::string& what) { std::fprintf(stderr, "soak: %s\n", what.c_str()); }) {}
 
   PhaseResult VanishingConsole();
   PhaseResult StoppedServer();
@@ -187,16 +188,13 @@ class Soak {
   std::chrono::milliseconds AwayFor() {
     return std::chrono::milliseconds(std::uniform_int_distribution<int>(400, 2000)(random_));
   }
-  void StopProgram() {
-    program_.Stop();
-    window_.clear();
-  }
+  void StopProgram() { program_.Stop(); }
 
   Options options_;
   fs::path folder_;
   std::mt19937 random_;
   ChildProcess program_;
-  std::string window_;
+  ScreenUser user_;
   Clock::time_point console_started_;
 };
 
@@ -226,11 +224,10 @@ bool Soak::StartProgram(const std::string& com1, sim::ConsoleSim& console, std::
     *why = "the program did not start";
     return false;
   }
-  if (WaitUntilShown(program_.Pid(), ProgramTitle, Clock::now(), 20s).count() < 0) {
-    *why = "no window within 20 s: " + WindowsOf(program_.Pid());
+  if (!user_.FindMainWindow(program_.Pid())) {
+    *why = "no window within 30 s: " + WindowsOf(user_.DisplayName(), program_.Pid());
     return false;
   }
-  window_ = ShownWindow(program_.Pid(), ProgramTitle);
   if (!WaitForMore(console, Poll, 0, 20s)) {
     *why = "the program did not poll within 20 s";
     return false;
@@ -390,7 +387,7 @@ PhaseResult Soak::FaultyReplies() {
     return result;
   }
   // One refresh before the count, so that its path is warm in both.
-  ClickAt(window_, RefreshX, MenuBarMiddle);
+  user_.ClickMenuBar(place::RefreshMenu);
   WaitForMore(console, LastSettingRead, CountOf(console.CommandsSoFar(), LastSettingRead), 10s);
   result.before = Settled();
 
@@ -408,7 +405,7 @@ PhaseResult Soak::FaultyReplies() {
   int stuck = 0;
   while (readsSoFar() - readsBefore < options_.fault_reads && stuck < 5) {
     const size_t refreshes = CountOf(console.CommandsSoFar(), LastSettingRead);
-    ClickAt(window_, RefreshX, MenuBarMiddle);
+    user_.ClickMenuBar(place::RefreshMenu);
     stuck = WaitForMore(console, LastSettingRead, refreshes, 10s) ? 0 : stuck + 1;
   }
   const sim::MixedReplies mixed = console.MixedRepliesSoFar();
@@ -422,7 +419,7 @@ PhaseResult Soak::FaultyReplies() {
 
   // A clean refresh and a poll after the faults: the program reads again.
   const size_t refreshes = CountOf(console.CommandsSoFar(), LastSettingRead);
-  ClickAt(window_, RefreshX, MenuBarMiddle);
+  user_.ClickMenuBar(place::RefreshMenu);
   const size_t polls = CountOf(console.CommandsSoFar(), Poll);
   const bool readsAgain = WaitForMore(console, LastSettingRead, refreshes, 10s) &&
                           WaitForMore(console, Poll, polls, 10s);
@@ -457,7 +454,7 @@ int main(int argc, char** argv) {
   const Clock::time_point start = Clock::now();
   bool all_met = true;
   {
-    Soak soak(options, folder);
+    Soak soak(options, folder, std::getenv("DISPLAY"));
     // A phase given no cycles or reads is left out.
     const std::pair<int, std::function<PhaseResult()>> phases[] = {
         {options.vanish_cycles, [&] { return soak.VanishingConsole(); }},

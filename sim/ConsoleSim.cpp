@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,11 +25,23 @@ constexpr std::size_t kFloodLowWater = 64 << 10;
 constexpr std::chrono::milliseconds kFloodTick{10};
 // Input taken in one pass, so that output gets its turn under a flood.
 constexpr int kReadsPerPass = 16;
+// A paced line reads no more than this ahead of what has arrived: a sender
+// faster than the line then waits, as it would for a real UART.
+constexpr std::size_t kPacedInputLimit = 4096;
+
+timespec TimeSpec(std::chrono::nanoseconds wait) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+  return {static_cast<time_t>(seconds.count()), static_cast<long>((wait - seconds).count())};
+}
 
 }  // namespace
 
 ConsoleSim::ConsoleSim(SimOptions options)
-    : options_(std::move(options)), faders_(options_.faders), log_(options_.log_limit) {
+    : options_(std::move(options)),
+      faders_(options_.faders),
+      log_(options_.log_limit),
+      sent_pace_(CharacterTime(options_.baud)),
+      received_pace_(CharacterTime(options_.baud)) {
   for (const auto& [address, value] : options_.registers) model_.SetRegister(address, value);
 }
 
@@ -217,18 +230,32 @@ bool ConsoleSim::RunOnServingThread(std::function<bool()> action) {
 }
 
 void ConsoleSim::Serve() {
+  // A character time at the usual speeds is a fraction of a millisecond: the
+  // kernel's default slack of 50 us would make each one late.
+  if (Paced()) prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_) {
     RunTasks();
     const auto now = Clock::now();
     RunTimers(now);
+    TakeArrivedInput(now);
     WriteOutput();
     pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {line_.master(), 0, 0}};
     const nfds_t count = line_.is_open() ? 2 : 1;
-    fds[1].events = static_cast<short>(POLLIN | (output_.empty() ? 0 : POLLOUT));
-    const int timeout = PollTimeout(now);
+    const auto later = Clock::now();
+    const bool can_take = received_.size() < kPacedInputLimit;
+    const bool can_send = sent_pace_.Through(later) > 0;
+    fds[1].events = static_cast<short>((can_take ? POLLIN : 0) | (can_send ? POLLOUT : 0));
+    const int timeout_ms = PollTimeout(now);
+    std::optional<std::chrono::nanoseconds> wait;
+    if (timeout_ms >= 0) wait = std::chrono::milliseconds(timeout_ms);
+    if (const auto due = NextPaceDue(later)) {
+      const auto until_due = std::max<std::chrono::nanoseconds>(*due - later, {});
+      wait = std::min(wait.value_or(until_due), until_due);
+    }
+    const timespec wait_spec = TimeSpec(wait.value_or(std::chrono::nanoseconds(0)));
     lock.unlock();
-    const int ready = poll(fds, count, timeout);
+    const int ready = ppoll(fds, count, wait ? &wait_spec : nullptr, nullptr);
     lock.lock();
     if (ready <= 0) continue;
     if (fds[0].revents != 0) {
@@ -303,10 +330,26 @@ int ConsoleSim::PollTimeout(Clock::time_point now) const {
   return static_cast<int>(std::min<long long>(wait.count(), 60000));
 }
 
+// The next moment a paced line has something for the console to do: a
+// character of its own is through, or a character arrives that may end a
+// command (or the last one read). Between them there is nothing to do, so
+// the console sleeps through the rest.
+std::optional<ConsoleSim::Clock::time_point> ConsoleSim::NextPaceDue(Clock::time_point now) const {
+  if (!line_.is_open()) return std::nullopt;
+  std::optional<Clock::time_point> next;
+  if (sent_pace_.Through(now) == 0) next = sent_pace_.ThroughAt(0);
+  if (!received_.empty()) {
+    const std::size_t end = std::min(received_.find_first_of("!\r\n"), received_.size() - 1);
+    const auto arrives = received_pace_.ThroughAt(end);
+    if (arrives && (!next || *arrives < *next)) next = arrives;
+  }
+  return next;
+}
+
 void ConsoleSim::ReadInput() {
   char buffer[4096];
-  std::vector<Frame> frames;
   for (int pass = 0; pass < kReadsPerPass && line_.is_open(); ++pass) {
+    if (Paced() && received_.size() >= kPacedInputLimit) return;
     const ssize_t got = read(line_.master(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && errno == EAGAIN) return;
@@ -317,14 +360,35 @@ void ConsoleSim::ReadInput() {
       VanishNow();
       return;
     }
-    frames.clear();
-    framer_.Feed(buffer, static_cast<std::size_t>(got), &frames);
-    framer_.EndOfInput(&frames);
-    for (const Frame& frame : frames) {
-      if (!line_.is_open()) return;  // vanished half-way: the rest is lost with the line
-      HandleFrame(frame);
+    if (Paced()) {
+      received_.append(buffer, static_cast<std::size_t>(got));
+      received_pace_.Add(Clock::now(), static_cast<std::size_t>(got));
+      continue;
     }
+    HandleBytes(buffer, static_cast<std::size_t>(got), true);
     WriteOutput();
+  }
+}
+
+// On a paced line, the bytes read come in as their characters arrive.
+void ConsoleSim::TakeArrivedInput(Clock::time_point now) {
+  const std::size_t arrived = received_pace_.Through(now);
+  if (arrived == 0) return;
+  const std::string bytes = received_.substr(0, arrived);
+  received_.erase(0, arrived);
+  received_pace_.Take(arrived);
+  HandleBytes(bytes.data(), bytes.size(), received_.empty());
+}
+
+// `all_arrived`: nothing more is on its way for now, so a pending run of
+// stray bytes is a frame of its own.
+void ConsoleSim::HandleBytes(const char* bytes, std::size_t size, bool all_arrived) {
+  std::vector<Frame> frames;
+  framer_.Feed(bytes, size, &frames);
+  if (all_arrived) framer_.EndOfInput(&frames);
+  for (const Frame& frame : frames) {
+    if (!line_.is_open()) return;  // vanished half-way: the rest is lost with the line
+    HandleFrame(frame);
   }
 }
 
@@ -401,7 +465,12 @@ void ConsoleSim::Emit(const std::string& bytes) {
     dropped_output_ += bytes.size();
     return;
   }
+  Queue(bytes);
+}
+
+void ConsoleSim::Queue(const std::string& bytes) {
   output_ += bytes;
+  sent_pace_.Add(Clock::now(), bytes.size());
 }
 
 void ConsoleSim::TopUpFlood(Clock::time_point now) {
@@ -417,17 +486,22 @@ void ConsoleSim::TopUpFlood(Clock::time_point now) {
   }
   while (flood_sent_ < allowed && output_.size() < kFloodLowWater) {
     const std::size_t piece = std::min(allowed - flood_sent_, kFloodPiece);
-    output_ += FloodBytes(misbehaviour.flood, flood_sent_, piece);
+    Queue(FloodBytes(misbehaviour.flood, flood_sent_, piece));
     flood_sent_ += piece;
   }
 }
 
+// On a paced line only the characters that are through go; the next is
+// waited for by the serving loop's timer.
 void ConsoleSim::WriteOutput() {
   while (line_.is_open() && !output_.empty()) {
-    const ssize_t written = write(line_.master(), output_.data(), output_.size());
+    const std::size_t through = sent_pace_.Through(Clock::now());
+    if (through == 0) return;
+    const ssize_t written = write(line_.master(), output_.data(), through);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;  // the line is full: poll says when it has room
     output_.erase(0, static_cast<std::size_t>(written));
+    sent_pace_.Take(static_cast<std::size_t>(written));
     if (output_.size() < kOutputLimit / 2) dropped_output_ = 0;
     TopUpFlood(Clock::now());
   }
@@ -482,6 +556,9 @@ void ConsoleSim::CloseLine() {
   RemoveLinkTo(options_.link_path, line_.slave_path());
   line_.Close();
   output_.clear();
+  sent_pace_.Clear();
+  received_.clear();
+  received_pace_.Clear();
   delayed_.clear();
   unasked_after_read_.clear();
   framer_.Reset();

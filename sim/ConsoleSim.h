@@ -25,6 +25,7 @@
 #include "sim/CommandLog.h"
 #include "sim/ConsoleModel.h"
 #include "sim/FaderMotion.h"
+#include "sim/LinePace.h"
 #include "sim/Misbehaviour.h"
 #include "sim/PseudoTerminal.h"
 #include "sim/RegisterSettings.h"
@@ -40,6 +41,10 @@ struct SimOptions {
   std::vector<RegisterSetting> registers;  // set on top of the start state
   FaderMotionOptions faders;
   Misbehaviour misbehaviour;
+  // The line's speed: 0 passes bytes as fast as the pseudo-terminal takes
+  // them; N sends each character a character time at N baud after the one
+  // before, and takes a command only once its characters could have arrived.
+  int baud = 0;
   // Told what happens to the line (vanished, back, output dropped); may be empty.
   std::function<void(const std::string&)> report;
 };
@@ -87,7 +92,8 @@ class ConsoleSim {
   void SetFaderMotion(const FaderMotionOptions& faders);
 
   // Puts bytes on the line unasked and returns once they are written, as far
-  // as the line has room; SendLine adds a carriage return.
+  // as the line has room (on a paced line: once they are handed to it);
+  // SendLine adds a carriage return.
   void SendLine(const std::string& text);
   void SendBytes(const std::string& bytes);
   // Bytes given to the line that the far side has not taken yet. What waits
@@ -114,12 +120,16 @@ class ConsoleSim {
   void RunTasks();
   void RunTimers(Clock::time_point now);
   int PollTimeout(Clock::time_point now) const;
+  std::optional<Clock::time_point> NextPaceDue(Clock::time_point now) const;
   void ReadInput();
+  void TakeArrivedInput(Clock::time_point now);
+  void HandleBytes(const char* bytes, std::size_t size, bool all_arrived);
   void HandleFrame(const Frame& frame);
   void Execute(const Command& command);
   void Answer(std::uint16_t value);
   void DrawMixedReply(ReplyStyle* style, int* delay_ms);
   void Emit(const std::string& bytes);
+  void Queue(const std::string& bytes);
   void TopUpFlood(Clock::time_point now);
   void WriteOutput();
   void Record(const std::string& text);
@@ -129,6 +139,7 @@ class ConsoleSim {
   bool VanishNow();
   bool ReturnNow();
   bool RunOnServingThread(std::function<bool()> action);
+  bool Paced() const { return options_.baud > 0; }
   void Wake();
   void Report(const std::string& what);
   std::chrono::milliseconds SinceStart() const;
@@ -154,7 +165,10 @@ class ConsoleSim {
   Clock::time_point start_;
   std::deque<std::shared_ptr<Task>> tasks_;
 
-  std::string output_;  // bytes waiting for room on the line
+  std::string output_;  // bytes waiting for their time or for room on the line
+  LinePace sent_pace_;
+  std::string received_;  // bytes read that are still arriving on a paced line
+  LinePace received_pace_;
   std::deque<std::pair<Clock::time_point, std::string>> delayed_;  // answers held back
   std::size_t dropped_output_ = 0;
 

@@ -39,6 +39,8 @@ const char kUsage[] =
     "  --vanish-after-commands N  drop off the line when the Nth command arrives\n"
     "  --vanish-after-ms MS       drop off the line this long after the start\n"
     "  --return-after MS          after dropping off, come back this much later\n"
+    "  --baud N                   send and take characters at the pace of N baud, 10 bits\n"
+    "                             each (default: as fast as the pseudo-terminal goes)\n"
     "  --help                     show this text\n";
 
 std::optional<long long> Number(const std::string& text, long long lowest, long long highest) {
@@ -182,6 +184,10 @@ bool ApplyValueFlag(const std::string& flag, const std::string& value, SimOption
     const auto ms = count(1);
     if (!ms) return false;
     misbehaviour.vanish_after_ms = static_cast<int>(*ms);
+  } else if (flag == "--baud") {
+    const auto baud = count(1);
+    if (!baud) return false;
+    options->baud = static_cast<int>(*baud);
   } else if (flag == "--return-after") {
     const auto ms = count(0);
     if (!ms) return false;

@@ -26,15 +26,22 @@ bool ReadIsDue(const IoRequest& request, Clock::time_point now) {
          now - request.last_byte_at >= *rule.interval;
 }
 
+// A read or a write of `length` bytes, not yet under way.
+std::unique_ptr<IoRequest> NewRequest(OVERLAPPED* overlapped, std::shared_ptr<EventObject> event,
+                                      DWORD length) {
+  auto request = std::make_unique<IoRequest>();
+  request->overlapped = overlapped;
+  request->event = std::move(event);
+  request->length = length;
+  return request;
+}
+
 }  // namespace
 
 BOOL ComPort::StartRead(void* buffer, DWORD length, DWORD* transferred,
                         OVERLAPPED* overlapped, std::shared_ptr<EventObject> event) {
   CallerLock lock(this);
-  auto request = std::make_unique<IoRequest>();
-  request->overlapped = overlapped;
-  request->event = std::move(event);
-  request->length = length;
+  auto request = NewRequest(overlapped, std::move(event), length);
   request->read_into = static_cast<BYTE*>(buffer);
   request->read_rule = ReadRuleFor(timeouts_, length);
   return StartLocked(&reads_, std::move(request), transferred);
@@ -43,10 +50,7 @@ BOOL ComPort::StartRead(void* buffer, DWORD length, DWORD* transferred,
 BOOL ComPort::StartWrite(const void* data, DWORD length, DWORD* transferred,
                          OVERLAPPED* overlapped, std::shared_ptr<EventObject> event) {
   CallerLock lock(this);
-  auto request = std::make_unique<IoRequest>();
-  request->overlapped = overlapped;
-  request->event = std::move(event);
-  request->length = length;
+  auto request = NewRequest(overlapped, std::move(event), length);
   const BYTE* bytes = static_cast<const BYTE*>(data);
   request->to_write.assign(bytes, bytes + length);
   request->write_total = WriteTotalFor(timeouts_, length);

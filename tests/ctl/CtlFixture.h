@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "sim/ConsoleSim.h"
-#include "tests/e2e/support/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 struct CtlResult {
   bool finished = false;  // false: it ran out of time and was killed

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "tests/drills/ThreadReads.h"
-#include "tests/e2e/support/ControlPlaces.h"
+#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
 
 namespace {

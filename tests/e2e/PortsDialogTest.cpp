@@ -4,7 +4,7 @@
 // a refused port says so while the open link goes on polling.
 #include <thread>
 
-#include "tests/e2e/support/ControlPlaces.h"
+#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
 #include "tests/support/Ser2Net.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/e2e/support/ControlPlaces.h"
+#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
 #include "tests/support/Ser2Net.h"
 

@@ -2,7 +2,7 @@
 // console at once; "Refresh" on the menu bar reads everything back.
 #include <thread>
 
-#include "tests/e2e/support/ControlPlaces.h"
+#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
 
 namespace {

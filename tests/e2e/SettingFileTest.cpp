@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/e2e/support/ControlPlaces.h"
+#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // console sends is shown, and polling rests while the view is open.
 #include <thread>
 
-#include "tests/e2e/support/ControlPlaces.h"
+#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
 
 namespace {

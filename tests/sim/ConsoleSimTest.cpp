@@ -174,7 +174,7 @@ TEST_F(SimOnLine, TheLineOutlivesTheFarSideClosingAndOpeningAgain) {
   EXPECT_EQ(peer_->Read(0x330), "067C\r");
   peer_.reset();
   PtyPeer again(sim_->SlavePath());
-  ASSERT_TRUE(again.is_open()) << again.error();
+  ASSERT_TRUE(again.IsOpen()) << again.Error();
   EXPECT_EQ(again.Read(0x348), "0002\r");
   EXPECT_TRUE(sim_->IsPresent());
 }
@@ -232,7 +232,7 @@ TEST_F(SimOnLine, VanishDropsTheLineAndReturnComesBackAtTheSameLink) {
   EXPECT_TRUE(sim_->IsPresent());
   EXPECT_EQ(LinkTarget(options.link_path), sim_->DevicePath());
   PtyPeer again(options.link_path);
-  ASSERT_TRUE(again.is_open()) << again.error();
+  ASSERT_TRUE(again.IsOpen()) << again.Error();
   EXPECT_EQ(again.Read(0x330), "067C\r");
   EXPECT_EQ(sim_->CommandsSoFar(), (std::vector<std::string>{"RM 0330!", "RM 0330!"}));
 }
@@ -245,7 +245,7 @@ TEST(ConsoleSim, StopsAndStartsAgainAndStopTwiceIsHarmless) {
   EXPECT_FALSE(console.IsPresent());
   ASSERT_TRUE(console.Start()) << console.LastError();
   PtyPeer peer(console.SlavePath());
-  ASSERT_TRUE(peer.is_open()) << peer.error();
+  ASSERT_TRUE(peer.IsOpen()) << peer.Error();
   EXPECT_EQ(peer.Read(0x330), "067C\r");
 }
 

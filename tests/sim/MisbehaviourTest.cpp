@@ -209,7 +209,7 @@ TEST_F(SimOnLine, VanishingAfterNCommandsDropsTheLineAndComesBackLater) {
   ASSERT_TRUE(Eventually([&] { return LinkTarget(options.link_path) != ""; }));
   EXPECT_EQ(LinkTarget(options.link_path), sim_->DevicePath());
   PtyPeer again(options.link_path);
-  ASSERT_TRUE(again.is_open()) << again.error();
+  ASSERT_TRUE(again.IsOpen()) << again.Error();
   EXPECT_EQ(again.Read(0x348), "0002\r");
   EXPECT_EQ(again.Read(0x330), "067C\r") << "a vanish comes once";
 }
@@ -225,7 +225,7 @@ TEST_F(SimOnLine, VanishingAfterATimeDropsTheLineForGood) {
   sim_->SendLine("LOST");  // nowhere to go, and no harm done
   EXPECT_TRUE(sim_->Return());
   PtyPeer again(options.link_path);
-  ASSERT_TRUE(again.is_open()) << again.error();
+  ASSERT_TRUE(again.IsOpen()) << again.Error();
   EXPECT_EQ(again.Read(0x330), "067C\r");
 }
 

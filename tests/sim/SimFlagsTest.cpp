@@ -21,6 +21,7 @@ TEST(SimFlags, WithoutFlagsTheLogGoesToStandardOutputAfterThePath) {
   SimOptions options;
   std::string error;
   ASSERT_EQ(Parse({}, &options, &error), FlagsResult::kRun);
+  EXPECT_EQ(options.baud, 0);  // no pacing
   EXPECT_TRUE(options.log_to_stdout);
   EXPECT_TRUE(options.print_slave_path);
   EXPECT_TRUE(options.link_path.empty());
@@ -91,6 +92,7 @@ TEST(SimFlags, EachFlagSetsItsOption) {
        "ignore"},
       {{"--vanish-after-ms", "1500"},
        [](auto& o) { return o.misbehaviour.vanish_after_ms == 1500; }, "vanish after ms"},
+      {{"--baud", "38400"}, [](auto& o) { return o.baud == 38400; }, "baud"},
   };
   for (const auto& c : cases) {
     SimOptions options;
@@ -106,6 +108,7 @@ TEST(SimFlags, RefusesBadFlagsAndValues) {
       {"--delay", "-5"}, {"--delay", "soon"}, {"--answer-every", "0"},
       {"--reply", "loud"}, {"--faders", "dance"}, {"--flood", "water"},
       {"--set", "0x348"}, {"--script", "1,,2"}, {"--ignore", "ABC"}, {"--init", "/nonexistent/init.txt"},
+      {"--baud", "0"}, {"--baud", "fast"},
   };
   for (const auto& args : bad) {
     SimOptions options;

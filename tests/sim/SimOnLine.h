@@ -12,9 +12,13 @@
 #include <thread>
 
 #include "sim/ConsoleSim.h"
-#include "tests/sim/PtyPeer.h"
+#include "tests/support/PtyPeer.h"
 
 namespace simtest {
+
+using namespace std::chrono_literals;
+using test_peer::PtyPeer;
+constexpr std::chrono::milliseconds kLimit = test_peer::kPeerLimit;
 
 class ScratchFolder {
  public:
@@ -56,7 +60,7 @@ class SimOnLine : public ::testing::Test {
     sim_ = std::make_unique<sim::ConsoleSim>(std::move(options));
     ASSERT_TRUE(sim_->Start()) << sim_->LastError();
     peer_ = std::make_unique<PtyPeer>(sim_->SlavePath());
-    ASSERT_TRUE(peer_->is_open()) << peer_->error();
+    ASSERT_TRUE(peer_->IsOpen()) << peer_->Error();
   }
 
   void SetMisbehaviour(void (*change)(sim::Misbehaviour&)) {

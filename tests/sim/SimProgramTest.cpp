@@ -124,7 +124,7 @@ TEST(SimProgram, ServesAtItsLinkLogsToAFileAndCleansUpOnEachStopSignal) {
 
     {
       PtyPeer peer(link);
-      ASSERT_TRUE(peer.is_open()) << peer.error();
+      ASSERT_TRUE(peer.IsOpen()) << peer.Error();
       EXPECT_EQ(peer.Read(0x330), "0BEE\r");
     }
     std::string line;
@@ -146,7 +146,7 @@ TEST(SimProgram, WithoutALogFileTheLogFollowsThePathOnStandardOutput) {
   const auto slave = program.OutputLine();
   ASSERT_TRUE(slave) << program.ErrorText();
   PtyPeer peer(*slave);
-  ASSERT_TRUE(peer.is_open()) << peer.error();
+  ASSERT_TRUE(peer.IsOpen()) << peer.Error();
   ASSERT_TRUE(peer.Write("WM 0100 00AB!"));
   EXPECT_EQ(peer.Read(0x100), "00ab\r");
   const auto first = program.OutputLine();

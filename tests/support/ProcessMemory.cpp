@@ -1,30 +1,16 @@
 #include "tests/support/ProcessMemory.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <unistd.h>
+
 #include <fstream>
-#include <string>
+
+#include "tests/support/ProcessUsage.h"
 
 namespace test_peer {
-namespace {
 
-long StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t length = std::strlen(field);
-  while (std::getline(status, line)) {
-    if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':') {
-      return std::atol(line.c_str() + length + 1);
-    }
-  }
-  return -1;
-}
+long ResidentKb() { return StatusNumber(getpid(), "VmRSS"); }
 
-}  // namespace
-
-long ResidentKb() { return StatusKb("VmRSS"); }
-
-long PeakResidentKb() { return StatusKb("VmHWM"); }
+long PeakResidentKb() { return StatusNumber(getpid(), "VmHWM"); }
 
 void ResetPeakMemory() {
   std::ofstream clear("/proc/self/clear_refs");

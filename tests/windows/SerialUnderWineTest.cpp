@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/ConsoleSim.h"
-#include "tests/e2e/support/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 using namespace std::chrono_literals;
 

@@ -21,7 +21,8 @@ void ProgramTest::SetUp() {
   for (int port = 1; port <= 4; ++port)
     port_paths_[port - 1] = (root_ / ("COM" + std::to_string(port) + "-missing")).string();
   ASSERT_TRUE(display_.Start()) << "no virtual display could be started";
-  user_ = std::make_unique<ScreenUser>(display_.Name());
+  user_ = std::make_unique<ScreenUser>(display_.Name(),
+                                       [](const std::string& what) { ADD_FAILURE() << what; });
 }
 
 void ProgramTest::TearDown() {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 
 namespace {
@@ -67,7 +66,6 @@ bool VirtualDisplay::StartOn(int number) {
 
 void VirtualDisplay::Stop() {
   if (name_.empty()) return;
-  server_.Signal(SIGTERM);
-  if (!server_.WaitForExit(5s)) server_.Kill();
+  server_.Stop(5s);
   name_.clear();
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/e2e/support/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 class VirtualDisplay {
  public:

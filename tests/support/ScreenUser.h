@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +25,17 @@ struct MenuRows {
   int separator;
 };
 
+// Told of a click, key or copy that could not be done: a test fails on it,
+// so that it does not pass for one that rightly changed nothing; a
+// benchmark says it beside its figures.
+using ScreenFailure = std::function<void(const std::string& what)>;
+
 class ScreenUser {
  public:
-  explicit ScreenUser(std::string display) : display_(std::move(display)) {}
+  ScreenUser(std::string display, ScreenFailure report)
+      : display_(std::move(display)), report_(std::move(report)) {}
 
+  const std::string& DisplayName() const { return display_; }
   // Waits until the program's main window is on screen and painted, and
   // measures its menu bar. False when it does not come within the limit.
   bool FindMainWindow(pid_t pid);
@@ -83,6 +91,7 @@ class ScreenUser {
   bool IsShown(const std::string& window) const;
 
   std::string display_;
+  ScreenFailure report_;
   std::string window_;
   pid_t pid_ = -1;
   int menu_bar_height_ = 0;

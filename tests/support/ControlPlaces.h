@@ -3,7 +3,7 @@
 // clicked on its round button, which sits at the left of its column.
 #pragma once
 
-#include "tests/e2e/support/ScreenUser.h"
+#include "tests/support/ScreenUser.h"
 
 namespace place {
 

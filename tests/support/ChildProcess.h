@@ -1,6 +1,7 @@
-// A program started by a test as a user's desktop starts it: its own working
-// directory, its own environment, its output in a file. The process is killed
-// and reaped when the object goes, so no test leaves one behind.
+// A program started by a test or a benchmark as a user's desktop starts it:
+// its own working directory, its own environment, its output in a file. The
+// process is killed and reaped when the object goes, so no test leaves one
+// behind.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +20,7 @@ struct ChildOptions {
   std::string working_directory;  // empty: the test's own
   std::string output_file;        // standard output and error; empty: /dev/null
   std::string error_file;         // standard error apart; empty: with the output
+  bool append_output = false;     // add to the output file rather than begin it anew
   // A descriptor of the test's that the child gets as `pass_fd_as`.
   int pass_fd = -1;
   int pass_fd_as = -1;
@@ -40,11 +42,21 @@ class ChildProcess {
 
   // False when the program could not be started.
   bool Start(const ChildOptions& options);
+  // Starts argv[0] in `folder` with the environment of this process, its
+  // output added to `log`.
+  bool Start(const std::vector<std::string>& argv, const std::string& folder,
+             const std::string& log);
   pid_t Pid() const { return pid_; }
   bool Running();
   // The exit status once the process has ended, waiting at most `limit`.
+  // It is seen the moment the process ends, so a benchmark can time it.
   std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds limit);
   void Signal(int signal_number);
+  // Asks it to end as a desktop does (SIGTERM) and kills it once `limit`
+  // has passed. The time from the request until it had ended; none when it
+  // had to be killed or was not running.
+  std::optional<std::chrono::duration<double, std::milli>> Stop(
+      std::chrono::milliseconds limit = std::chrono::seconds(10));
   // Kills and reaps the process if it still runs.
   void Kill();
   // User and system CPU time the process has used so far.

@@ -1,15 +1,19 @@
-#include "tests/e2e/support/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include "tests/support/ProcessUsage.h"
 
 extern char** environ;
 
@@ -64,7 +68,9 @@ bool ChildProcess::Start(const ChildOptions& options) {
   posix_spawn_file_actions_init(&actions);
   const std::string output = options.output_file.empty() ? "/dev/null" : options.output_file;
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int outputMode = options.append_output ? O_APPEND : O_TRUNC;
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | outputMode,
+                                   0644);
   if (options.error_file.empty())
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   else
@@ -97,6 +103,16 @@ bool ChildProcess::Start(const ChildOptions& options) {
   return true;
 }
 
+bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string& folder,
+                         const std::string& log) {
+  ChildOptions options;
+  options.argv = argv;
+  options.working_directory = folder;
+  options.output_file = log;
+  options.append_output = true;
+  return Start(options);
+}
+
 bool ChildProcess::Running() {
   if (pid_ < 0 || status_) return false;
   int status = 0;
@@ -107,9 +123,36 @@ bool ChildProcess::Running() {
   return true;
 }
 
+// The process's descriptor becomes readable the moment it ends; without one
+// (an old kernel) a look every half millisecond comes close.
 std::optional<ExitStatus> ChildProcess::WaitForExit(std::chrono::milliseconds limit) {
-  WaitFor([this] { return !Running(); }, limit);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const int process = Running() ? static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)) : -1;
+  while (Running()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (process < 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      continue;
+    }
+    pollfd ended = {process, POLLIN, 0};
+    poll(&ended, 1, static_cast<int>(left.count()));
+  }
+  if (process >= 0) close(process);
   return status_;
+}
+
+std::optional<std::chrono::duration<double, std::milli>> ChildProcess::Stop(
+    std::chrono::milliseconds limit) {
+  if (!Running()) return std::nullopt;
+  const auto asked = std::chrono::steady_clock::now();
+  kill(pid_, SIGTERM);
+  if (!WaitForExit(limit)) {
+    Kill();
+    return std::nullopt;
+  }
+  return std::chrono::steady_clock::now() - asked;
 }
 
 void ChildProcess::Signal(int signal_number) {
@@ -124,16 +167,8 @@ void ChildProcess::Kill() {
 }
 
 std::chrono::milliseconds ChildProcess::CpuTime() const {
-  // Fields 14 and 15 of /proc/PID/stat, after the command name in brackets.
-  std::string stat = ReadWholeFile("/proc/" + std::to_string(pid_) + "/stat");
-  size_t close = stat.rfind(')');
-  if (close == std::string::npos) return std::chrono::milliseconds(-1);
-  unsigned long user = 0, system = 0;
-  if (std::sscanf(stat.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
-                  &user, &system) != 2)
-    return std::chrono::milliseconds(-1);
-  const long ticks = sysconf(_SC_CLK_TCK);
-  return std::chrono::milliseconds(static_cast<long long>((user + system) * 1000 / ticks));
+  const double seconds = ProcessorSeconds(pid_);
+  return std::chrono::milliseconds(seconds < 0 ? -1 : std::llround(seconds * 1000));
 }
 
 ToolResult RunTool(const std::vector<std::string>& argv,

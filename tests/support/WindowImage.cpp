@@ -1,8 +1,8 @@
-#include "tests/e2e/support/WindowImage.h"
+#include "tests/support/WindowImage.h"
 
 #include <sstream>
 
-#include "tests/e2e/support/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 

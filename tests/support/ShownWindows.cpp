@@ -1,4 +1,4 @@
-#include "bench/Desktop.h"
+#include "tests/support/ShownWindows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -6,8 +6,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -58,12 +56,10 @@ Window FindShown(Display* display, pid_t pid, const std::string& title) {
   return found;
 }
 
-bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
 }  // namespace
 
-std::string WindowsOf(pid_t pid) {
-  Display* display = XOpenDisplay(nullptr);
+std::string WindowsOf(const std::string& display_name, pid_t pid) {
+  Display* display = XOpenDisplay(display_name.c_str());
   if (display == nullptr) return "the display refuses a connection";
   Window root = None;
   Window parent = None;
@@ -85,8 +81,8 @@ std::string WindowsOf(pid_t pid) {
   return found.empty() ? "no window of the process" : "windows:" + found;
 }
 
-std::string ShownWindow(pid_t pid, const std::string& title) {
-  Display* display = XOpenDisplay(nullptr);
+std::string ShownWindow(const std::string& display_name, pid_t pid, const std::string& title) {
+  Display* display = XOpenDisplay(display_name.c_str());
   if (display == nullptr) return "";
   Window found = FindShown(display, pid, title);
   XCloseDisplay(display);
@@ -96,11 +92,12 @@ std::string ShownWindow(pid_t pid, const std::string& title) {
 // One connection for the whole wait: it asks to hear of every window mapped
 // on the screen, looks once at those already there, and then looks again
 // only when the server reports a new one.
-std::chrono::duration<double, std::milli> WaitUntilShown(pid_t pid, const std::string& title,
+std::chrono::duration<double, std::milli> WaitUntilShown(const std::string& display_name, pid_t pid,
+                                                         const std::string& title,
                                                          std::chrono::steady_clock::time_point since,
                                                          std::chrono::milliseconds limit) {
   const auto never = std::chrono::milliseconds(-1);
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = XOpenDisplay(display_name.c_str());
   if (display == nullptr) return never;
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   XSync(display, False);
@@ -123,23 +120,4 @@ std::chrono::duration<double, std::milli> WaitUntilShown(pid_t pid, const std::s
   }
   XCloseDisplay(display);
   return shown ? std::chrono::steady_clock::now() - since : never;
-}
-
-// Without --sync: it waits for the pointer to move, which it never does when
-// it is there already, and xdotool gives up only after 15 s. The server
-// takes the move and the click in order, so the click lands where the move
-// put the pointer all the same.
-bool ClickAt(const std::string& window, int x, int y) {
-  return Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
-             std::to_string(y) + " click 1");
-}
-
-bool PressKey(const std::string& key) { return Run("xdotool key " + key); }
-
-bool ChooseMenuItem(const std::string& window, int menu_x, int menu_bar_height, int index) {
-  if (!ClickAt(window, menu_x, menu_bar_height / 2)) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the menu opens
-  std::string keys;
-  for (int i = 0; i <= index; ++i) keys += " Down";
-  return Run("xdotool key --delay 30" + keys + " Return");
 }

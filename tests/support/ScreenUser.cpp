@@ -1,8 +1,6 @@
-#include "tests/e2e/support/ScreenUser.h"
+#include "tests/support/ScreenUser.h"
 
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,16 +8,17 @@
 #include <optional>
 #include <sstream>
 
-#include "tests/e2e/support/ChildProcess.h"
-#include "tests/e2e/support/WindowImage.h"
-#include "tests/e2e/support/XCloseRequest.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ShownWindows.h"
+#include "tests/support/WindowImage.h"
+#include "tests/support/XCloseRequest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 // The caption's beginning: it goes on with the port and the link's state.
-const char* const MainWindowTitle = "^Brennick Console Setup";
+const char* const MainWindowTitle = "Brennick Console Setup";
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
@@ -61,21 +60,18 @@ std::string ScreenUser::Xdotool(const std::vector<std::string>& arguments, int s
   std::vector<std::string> argv = {"/usr/bin/xdotool"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   ToolResult result = RunTool(argv, {{"DISPLAY", display_}}, std::chrono::seconds(seconds));
-  // A click or key that could not be delivered fails the test; it must not
-  // pass for one that rightly changed nothing.
   if (!result.finished || result.code != 0)
-    ADD_FAILURE() << "xdotool " << arguments.front() << " failed (" << result.code
-                  << "): " << result.output;
+    report_("xdotool " + arguments.front() + " failed (" + std::to_string(result.code) +
+            "): " + result.output);
   return result.output;
 }
 
 bool ScreenUser::FindMainWindow(pid_t pid) {
   pid_ = pid;
-  std::vector<std::string> found = Words(Xdotool(
-      {"search", "--sync", "--onlyvisible", "--limit", "1", "--name", MainWindowTitle}, 30));
-  if (found.empty()) return false;
-  window_ = found.front();
-  return WaitFor([this] { return MeasureMenuBar(); }, 15s);
+  if (WaitUntilShown(display_, pid, MainWindowTitle, std::chrono::steady_clock::now(), 30s).count() < 0)
+    return false;
+  window_ = ShownWindow(display_, pid, MainWindowTitle);
+  return !window_.empty() && WaitFor([this] { return MeasureMenuBar(); }, 15s);
 }
 
 // The fader panel's top edge lies at client row 96; the first row in the
@@ -205,7 +201,7 @@ std::string ScreenUser::CopyWithKeys(const std::vector<std::string>& keys) {
   char mark_file[] = "/tmp/brennick-e2e-mark-XXXXXX";
   int fd = mkstemp(mark_file);
   if (fd < 0 || write(fd, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size())) {
-    ADD_FAILURE() << "no file for the clipboard's mark";
+    report_("no file for the clipboard's mark");
   }
   if (fd >= 0) close(fd);
   // xclip stays behind to hold the mark until the program takes the
@@ -224,7 +220,7 @@ std::string ScreenUser::CopyWithKeys(const std::vector<std::string>& keys) {
         return copied.finished && copied.code == 0 && copied.output != mark;
       },
       20s);
-  if (!landed) ADD_FAILURE() << "xclip failed (" << copied.code << "): " << copied.output;
+  if (!landed) report_("xclip failed (" + std::to_string(copied.code) + "): " + copied.output);
   return copied.output;
 }
 

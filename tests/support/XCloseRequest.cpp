@@ -1,4 +1,4 @@
-#include "tests/e2e/support/XCloseRequest.h"
+#include "tests/support/XCloseRequest.h"
 
 #include <X11/Xlib.h>
 
