@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "line/LineSetup.h"
-#include "ports/device_name.h"
+#include "ports/DeviceName.h"
+#include "ports/PortFile.h"
 #include "ports/open_failure.h"
-#include "ports/port_file.h"
 #include "ports/port_map.h"
 
 namespace {

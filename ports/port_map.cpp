@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "ports/device_name.h"
+#include "ports/DeviceName.h"
 #include "ports/network_port_name.h"
 #include "ports/ports_conf_file.h"
 

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "ports/device_name.h"
+#include "ports/DeviceName.h"
 #include "ports/network_port_name.h"
 
 namespace ports {

@@ -11,7 +11,7 @@
 
 #include "ports/dcb_termios.h"
 #include "ports/errno_codes.h"
-#include "ports/errno_causes.h"
+#include "ports/ErrnoCauses.h"
 #include "ports/open_failure.h"
 
 namespace ports {

@@ -2,7 +2,7 @@
 
 #include "line/LineSetup.h"
 #include "ports/open_failure.h"
-#include "ports/port_file.h"
+#include "ports/PortFile.h"
 
 namespace {
 

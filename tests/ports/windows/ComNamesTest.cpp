@@ -2,10 +2,10 @@
 // product in a device manager's friendly name.
 #include <gtest/gtest.h>
 
-#include "ports/device_name.h"
+#include "ports/DeviceName.h"
 #include "ports/port_map.h"
 #include "ports/ports_conf.h"
-#include "ports/windows/com_names.h"
+#include "ports/windows/ComNames.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/port_file.h"
+#include "ports/PortFile.h"
 #include "ports/port_map.h"
 #include "ports/ports_conf_file.h"
 

@@ -1,4 +1,4 @@
-#include "ports/port_file.h"
+#include "ports/PortFile.h"
 
 namespace ports {
 

@@ -2,8 +2,8 @@
 // behind them; the registry lists the ports there are to choose from.
 #include "ports/port_discovery.h"
 
-#include "ports/windows/com_names.h"
-#include "ports/windows/registry_ports.h"
+#include "ports/windows/ComNames.h"
+#include "ports/windows/RegistryPorts.h"
 
 namespace ports {
 namespace {

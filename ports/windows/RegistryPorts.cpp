@@ -1,4 +1,4 @@
-#include "ports/windows/registry_ports.h"
+#include "ports/windows/RegistryPorts.h"
 
 #include <windows.h>
 // After windows.h, which it builds on.
@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "ports/windows/com_names.h"
-#include "ports/windows/wide_text.h"
+#include "ports/windows/ComNames.h"
+#include "ports/windows/WideText.h"
 
 namespace ports {
 namespace {

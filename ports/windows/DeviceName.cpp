@@ -1,8 +1,8 @@
 // Windows names its serial ports COM1, COM2, ... COM256 and opens them in the
 // device namespace, "\\.\COM12": the plain name opens only COM1 to COM9.
-#include "ports/device_name.h"
+#include "ports/DeviceName.h"
 
-#include "ports/windows/com_names.h"
+#include "ports/windows/ComNames.h"
 
 namespace ports {
 namespace {

@@ -1,4 +1,4 @@
-#include "ports/windows/com_names.h"
+#include "ports/windows/ComNames.h"
 
 #include <cctype>
 

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "ports/windows/wide_text.h"
+#include "ports/windows/WideText.h"
 
 namespace ports {
 namespace {

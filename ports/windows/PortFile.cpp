@@ -1,6 +1,6 @@
 // On Windows the program follows the port map itself, and says in plain
 // words why CreateFileA refused a port.
-#include "ports/port_file.h"
+#include "ports/PortFile.h"
 
 #include <windows.h>
 

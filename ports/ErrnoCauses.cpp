@@ -1,4 +1,4 @@
-#include "ports/errno_causes.h"
+#include "ports/ErrnoCauses.h"
 
 #include <grp.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "ports/device_name.h"
+#include "ports/DeviceName.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ports/windows/wide_text.h"
+#include "ports/windows/WideText.h"
 
 #include <windows.h>
 
