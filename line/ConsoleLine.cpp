@@ -5,8 +5,6 @@
 
 #include "line/LineSetup.h"
 #include "ports/DeviceName.h"
-#include "ports/PortFile.h"
-#include "ports/open_failure.h"
 #include "ports/port_map.h"
 
 namespace {
@@ -19,55 +17,6 @@ const DWORD StopCheckMs = 20;
 // platform's time-out ends it, this ends the wait where a platform lacks it.
 const DWORD WriteLimitSlackMs = 500;
 
-// No read time-out at all: a read waits until its buffer is full. Each read
-// asks for no more than the port holds, or for the first byte to come, and
-// the line's own deadline cancels a wait for that first byte; time-outs
-// that end a read early (an interval, a total, "return what is there") are
-// not used, since Wine does not end such reads as Windows does. The write
-// limit bounds a write.
-const COMMTIMEOUTS LineTimeouts = {0, 0, 0, 0, WriteLimitMs};
-
-bool StartsWith(const std::string& text, const std::string& start) {
-  return text.compare(0, start.size(), start) == 0;
-}
-
-// The platform's own line names the device and the cause: "/dev/ttyUSB0:
-// held by another program", "studio3:4001: connection refused" for a network
-// port. A COM port is named in front of its device.
-std::string OpenFailure(const std::string& port, DWORD code) {
-  const std::string detail = ports::LastOpenFailureDetail();
-  if (detail.empty())
-    return PortWithDevice(port) + ": cannot be opened (error " + std::to_string(code) + ")";
-  if (StartsWith(detail, port + ":") || StartsWith(detail, ports::ShortDeviceName(port) + ":"))
-    return detail;
-  return port + ": " + detail;
-}
-
-// Opens the port and gives it the line settings and its first time-outs, so
-// that even the first command has its write limit. On failure `error` is the
-// whole line and `cause` the cause alone.
-HANDLE OpenConfigured(const std::string& port, std::string* error, std::string* cause) {
-  HANDLE handle =
-      CreateFileA(ports::PortFileName(port).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
-    ports::NoteOpenFailure(port, code);
-    *error = OpenFailure(port, code);
-    *cause = ports::LastOpenFailureCause();
-    if (cause->empty()) *cause = "cannot be opened (error " + std::to_string(code) + ")";
-    return INVALID_HANDLE_VALUE;
-  }
-  COMMTIMEOUTS timeouts = LineTimeouts;
-  if (SetLineSettings(handle, ConsoleBaudRate) != nullptr || !SetCommTimeouts(handle, &timeouts)) {
-    CloseHandle(handle);
-    *cause = "not a serial port (its line settings cannot be set)";
-    *error = port + ": " + *cause;
-    return INVALID_HANDLE_VALUE;
-  }
-  return handle;
-}
-
 }  // namespace
 
 std::string PortWithDevice(const std::string& port) {
@@ -79,21 +28,21 @@ std::string PortWithDevice(const std::string& port) {
 std::unique_ptr<ConsoleLine> ConsoleLine::Open(const std::string& port, std::string* error,
                                                std::string* cause, StopCheck stopRequested) {
   std::string causeAlone;
-  HANDLE handle = OpenConfigured(port, error, &causeAlone);
+  std::unique_ptr<LinePort> opened = OpenLinePort(port, error, &causeAlone);
   if (cause != nullptr) *cause = causeAlone;
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  return std::unique_ptr<ConsoleLine>(new ConsoleLine(handle, port, stopRequested));
+  if (!opened) return nullptr;
+  return std::unique_ptr<ConsoleLine>(new ConsoleLine(std::move(opened), port, stopRequested));
 }
 
-ConsoleLine::ConsoleLine(HANDLE port, std::string name, StopCheck stopRequested)
-    : port_(port),
+ConsoleLine::ConsoleLine(std::unique_ptr<LinePort> port, std::string name, StopCheck stopRequested)
+    : port_(std::move(port)),
       name_(std::move(name)),
       readEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       writeEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       stopRequested_(stopRequested) {}
 
 ConsoleLine::~ConsoleLine() {
-  CloseHandle(port_);
+  port_.reset();
   CloseHandle(readEvent_);
   CloseHandle(writeEvent_);
 }
@@ -105,7 +54,7 @@ bool ConsoleLine::Send(const std::string& text, OnStop onStop) {
   overlapped.hEvent = writeEvent_;
   DWORD written = 0;
   DWORD length = static_cast<DWORD>(text.size());
-  if (!WriteFile(port_, text.data(), length, &written, &overlapped)) {
+  if (!WriteFile(port_->Handle(), text.data(), length, &written, &overlapped)) {
     if (GetLastError() != ERROR_IO_PENDING) {
       failed_ = true;
       return false;
@@ -126,27 +75,27 @@ bool ConsoleLine::AwaitWrite(OVERLAPPED* overlapped, DWORD* written, OnStop onSt
   while (WaitForSingleObject(writeEvent_, StopCheckMs) == WAIT_TIMEOUT) {
     const bool stopped = onStop == OnStop::Abandon && Stopping();
     if (stopped || Clock::now() >= deadline) {
-      CancelIoEx(port_, overlapped);
-      GetOverlappedResult(port_, overlapped, written, TRUE);
+      CancelIoEx(port_->Handle(), overlapped);
+      GetOverlappedResult(port_->Handle(), overlapped, written, TRUE);
       if (!stopped) failed_ = true;
       return false;
     }
   }
-  if (!GetOverlappedResult(port_, overlapped, written, TRUE)) failed_ = true;
+  if (!GetOverlappedResult(port_->Handle(), overlapped, written, TRUE)) failed_ = true;
   return !failed_;
 }
 
 DWORD ConsoleLine::ReadChunk(DWORD waitMs) {
   if (failed_) return 0;
   char buffer[1024];
-  COMSTAT held;
-  if (!ClearCommError(port_, nullptr, &held)) {
+  DWORD held = 0;
+  if (!port_->BytesHeld(&held)) {
     failed_ = true;
     return 0;
   }
   // What the port holds comes at once; with nothing there, the first byte
   // to come ends the wait.
-  const DWORD wanted = std::clamp<DWORD>(held.cbInQue, 1, sizeof buffer);
+  const DWORD wanted = std::clamp<DWORD>(held, 1, sizeof buffer);
   DWORD count = 0;
   if (!Read(buffer, wanted, waitMs, &count)) {
     failed_ = true;
@@ -163,10 +112,11 @@ bool ConsoleLine::Read(char* buffer, DWORD wanted, DWORD waitMs, DWORD* count) {
   OVERLAPPED overlapped;
   memset(&overlapped, 0, sizeof overlapped);
   overlapped.hEvent = readEvent_;
-  if (ReadFile(port_, buffer, wanted, count, &overlapped)) return true;
+  if (ReadFile(port_->Handle(), buffer, wanted, count, &overlapped)) return true;
   if (GetLastError() != ERROR_IO_PENDING) return false;
-  if (WaitForSingleObject(readEvent_, waitMs) != WAIT_OBJECT_0) CancelIoEx(port_, &overlapped);
-  if (GetOverlappedResult(port_, &overlapped, count, TRUE)) return true;
+  if (WaitForSingleObject(readEvent_, waitMs) != WAIT_OBJECT_0)
+    CancelIoEx(port_->Handle(), &overlapped);
+  if (GetOverlappedResult(port_->Handle(), &overlapped, count, TRUE)) return true;
   return GetLastError() == ERROR_OPERATION_ABORTED;
 }
 
@@ -191,7 +141,7 @@ std::optional<ConsoleLine::Line> ConsoleLine::NextLine(Clock::time_point deadlin
 void ConsoleLine::DropReceived() {
   // No read is outstanding between calls, so clearing what the device holds
   // unread is enough on the port's side.
-  if (!failed_ && !PurgeComm(port_, PURGE_RXCLEAR)) failed_ = true;
+  if (!failed_ && !port_->DropHeld()) failed_ = true;
   framer_.Clear();
   lines_.clear();
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "line/LinePort.h"
 #include "platform/WindowsCalls.h"
 #include "protocol/LineFramer.h"
 
@@ -70,7 +71,7 @@ class ConsoleLine {
   std::string FailureLine() const;
 
  private:
-  ConsoleLine(HANDLE port, std::string name, StopCheck stopRequested);
+  ConsoleLine(std::unique_ptr<LinePort> port, std::string name, StopCheck stopRequested);
   // Reads what arrives within `waitMs` (at least 1) into the framer: it
   // returns as soon as any byte is there. The number of bytes read.
   DWORD ReadChunk(DWORD waitMs);
@@ -78,7 +79,7 @@ class ConsoleLine {
   bool Read(char* buffer, DWORD wanted, DWORD waitMs, DWORD* count);
   bool AwaitWrite(OVERLAPPED* overlapped, DWORD* written, OnStop onStop);
 
-  HANDLE port_;
+  std::unique_ptr<LinePort> port_;
   std::string name_;
   HANDLE readEvent_;
   HANDLE writeEvent_;
