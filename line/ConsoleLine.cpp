@@ -13,8 +13,9 @@ namespace {
 const DWORD LongestWaitMs = 100;
 // How often a write that waits looks at the stop request.
 const DWORD StopCheckMs = 20;
-// How long past the port's own write limit a write is still waited for: the
-// platform's time-out ends it, this ends the wait where a platform lacks it.
+// How long past the port's own write limit a write is still waited for: a
+// serial port's write time-out ends it, this ends it where none does (a
+// network port's socket has none).
 const DWORD WriteLimitSlackMs = 500;
 
 }  // namespace

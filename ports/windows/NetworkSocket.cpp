@@ -1,6 +1,9 @@
-#include "ports/windows/NetworkSocket.h"
-
+// Winsock before windows.h, which the header includes and whose older
+// socket names Winsock replaces.
+#include <winsock2.h>
 #include <ws2tcpip.h>
+
+#include "ports/windows/NetworkSocket.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,7 +1,8 @@
 // The Windows serial calls, the real ones, under Wine: Windows programs open
 // a COM port of the test run's Wine prefix, which leads to a stand-in console
 // on a pseudo-terminal. com-register-read.exe reads a register with the bare
-// calls; line-probe.exe talks through brennick-ctl's console line.
+// calls; line-probe.exe talks through brennick-ctl's console line, also to a
+// console whose line the real ser2net serves on raw TCP.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "sim/ConsoleSim.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Ser2Net.h"
 
 using namespace std::chrono_literals;
 
@@ -76,31 +78,55 @@ TEST(SerialUnderWineTest, ReadsARegisterOrSaysWhyNot) {
 }
 
 TEST(SerialUnderWineTest, TheConsoleLinesMainPaths) {
+  // How the console is reached: on COM1, or through ser2net on raw TCP.
+  enum class Via { kCom1, kTcp };
   struct Case {
     const char* name;
     bool console;
     bool silent;
+    Via via;
+    // The port line-probe opens; for a console reached through ser2net, the
+    // server's port. {free} stands for a port that nothing listens on.
     std::string port;
     std::vector<std::string> commands;
     int code;
     // All of it, or the start of what it says when no line came.
     std::string output;
   } cases[] = {
-      {"a register read", true, false, "COM1", {"RM 0000!"}, 0, "1A2B\r\n"},
+      {"a register read", true, false, Via::kCom1, "COM1", {"RM 0000!"}, 0, "1A2B\r\n"},
       // The write answers nothing; the read after it shows it took.
-      {"a write, read back", true, false, "COM1", {"WM 0010 00FF!", "RM 0010!"}, 0, "00FF\r\n"},
+      {"a write, read back", true, false, Via::kCom1, "COM1", {"WM 0010 00FF!", "RM 0010!"}, 0,
+       "00FF\r\n"},
       // Only the line's own deadline ends a wait that no byte ends.
-      {"a silent console", true, true, "COM1", {"RM 0000!"}, 3,
+      {"a silent console", true, true, Via::kCom1, "COM1", {"RM 0000!"}, 3,
        "(no line within " + std::to_string(ReplyWaitMs) + " ms; waited "},
-      {"a port that does not exist", false, false, "COM2", {"RM 0000!"}, 2,
+      {"a port that does not exist", false, false, Via::kCom1, "COM2", {"RM 0000!"}, 2,
        "COM2: no such port\r\n"},
+      {"a write, read back over raw TCP", true, false, Via::kTcp, "", {"WM 0010 00FF!", "RM 0010!"},
+       0, "00FF\r\n"},
+      {"a silent console over raw TCP", true, true, Via::kTcp, "", {"RM 0000!"}, 3,
+       "(no line within " + std::to_string(ReplyWaitMs) + " ms; waited "},
+      {"a network port that nothing serves", false, false, Via::kTcp, "tcp:127.0.0.1:{free}",
+       {"RM 0000!"}, 2, "127.0.0.1:{free}: connection refused\r\n"},
   };
-  for (const Case& c : cases) {
+  for (Case c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string free = std::to_string(test_peer::FreeLocalPort());
+    for (std::string* text : {&c.port, &c.output}) {
+      const size_t at = text->find("{free}");
+      if (at != std::string::npos) text->replace(at, 6, free);
+    }
     std::optional<sim::ConsoleSim> console;
     if (c.console) {
       console.emplace(ConsoleOnCom1(c.silent));
       ASSERT_TRUE(console->Start()) << console->LastError();
+    }
+    std::optional<test_peer::Ser2Net> server;
+    if (c.console && c.via == Via::kTcp) {
+      server.emplace(test_peer::Ser2NetOptions{console->SlavePath()});
+      std::string error;
+      ASSERT_TRUE(server->Start(&error)) << error;
+      c.port = server->PortName();
     }
     std::vector<std::string> arguments = {c.port, std::to_string(ReplyWaitMs)};
     arguments.insert(arguments.end(), c.commands.begin(), c.commands.end());
