@@ -30,7 +30,7 @@
 
 #include "bench/BenchWindow.h"
 #include "bench/Figures.h"
-#include "platform/win32/win32.h"
+#include "platform/WindowsCalls.h"
 #include "serial/AsyncTx.h"
 #include "serial/Link.h"
 #include "tests/support/HostileServer.h"

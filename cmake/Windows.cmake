@@ -25,7 +25,13 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
 function(gtest_discover_tests)
 endfunction()
 
+# The Windows calls are the real ones: kernel32, linked by default.
+add_library(windows_calls INTERFACE)
+
 add_subdirectory(protocol)
+add_subdirectory(ports)
+add_subdirectory(line)
 add_subdirectory(tests/protocol)
+add_subdirectory(tests/ports/windows)
 add_subdirectory(tests/windows)
 

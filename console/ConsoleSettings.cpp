@@ -4,7 +4,7 @@
 
 #include "console/ChangeJournal.h"
 #include "console/CommandChannel.h"
-#include "platform/win32/win32.h"
+#include "platform/WindowsCalls.h"
 #include "protocol/FaderLaw.h"
 #include "protocol/RegisterMap.h"
 #include "protocol/SettingNames.h"

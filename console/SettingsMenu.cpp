@@ -14,7 +14,7 @@
 #include "files/BoundedRead.h"
 #include "files/WholeFile.h"
 #include "journal/JournalEntry.h"
-#include "platform/win32/win32.h"
+#include "platform/WindowsCalls.h"
 #include "protocol/RegisterMap.h"
 #include "protocol/SetPlan.h"
 #include "protocol/SettingComparison.h"

@@ -4,99 +4,53 @@
 #include <cstring>
 
 #include "line/LineSetup.h"
+#include "ports/DeviceName.h"
 #include "ports/open_failure.h"
 #include "ports/port_map.h"
 
 namespace {
 
-const DWORD NoInterval = 0xFFFFFFFFu;  // MAXDWORD
 // The longest single wait for bytes, so that a stop request is seen soon.
 const DWORD LongestWaitMs = 100;
 // How often a write that waits looks at the stop request.
 const DWORD StopCheckMs = 20;
-
-bool StartsWith(const std::string& text, const std::string& start) {
-  return text.compare(0, start.size(), start) == 0;
-}
-
-// The platform's own line names the device and the cause: "/dev/ttyUSB0:
-// held by another program", "studio3:4001: connection refused" for a network
-// port. A COM port is named in front of its device.
-std::string OpenFailure(const std::string& port) {
-  const std::string detail = ports::LastOpenFailureDetail();
-  if (detail.empty())
-    return PortWithDevice(port) + ": cannot be opened (error " + std::to_string(GetLastError()) +
-           ")";
-  if (StartsWith(detail, port + ":") || StartsWith(detail, ports::ShortDeviceName(port) + ":"))
-    return detail;
-  return port + ": " + detail;
-}
+// How long past the port's own write limit a write is still waited for: a
+// serial port's write time-out ends it, this ends it where none does (a
+// network port's socket has none).
+const DWORD WriteLimitSlackMs = 500;
 
 // The most that one drop of what was received reads, as a purge would: a far
 // end that sends without a pause must not hold the caller.
 const DWORD DropLimit = 64 * 1024;
 
-// Read timeouts for one read: return as soon as any byte is there, or after
-// `waitMs`; with no wait, at once with what is there.
-COMMTIMEOUTS ReadTimeouts(DWORD waitMs) {
-  if (waitMs == 0) return {NoInterval, 0, 0, 0, WriteLimitMs};
-  return {NoInterval, NoInterval, waitMs, 0, WriteLimitMs};
-}
-
-// Opens the port and gives it the line settings and its first time-outs, so
-// that even the first command has its write limit. On failure `error` is the
-// whole line and `cause` the cause alone.
-HANDLE OpenConfigured(const std::string& port, std::string* error, std::string* cause) {
-  HANDLE handle = CreateFileA(port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
-  if (handle == INVALID_HANDLE_VALUE) {
-    *error = OpenFailure(port);
-    *cause = ports::LastOpenFailureCause();
-    if (cause->empty()) *cause = "cannot be opened (error " + std::to_string(GetLastError()) + ")";
-    return INVALID_HANDLE_VALUE;
-  }
-  COMMTIMEOUTS timeouts = ReadTimeouts(LongestWaitMs);
-  if (SetLineSettings(handle, ConsoleBaudRate) != nullptr || !SetCommTimeouts(handle, &timeouts)) {
-    CloseHandle(handle);
-    *cause = "not a serial port (its line settings cannot be set)";
-    *error = port + ": " + *cause;
-    return INVALID_HANDLE_VALUE;
-  }
-  return handle;
-}
-
 }  // namespace
 
 std::string PortWithDevice(const std::string& port) {
   const std::string device = ports::DevicePathForPort(port.c_str());
-  return device.empty() || device == port ? port : port + " (" + device + ")";
+  return device.empty() || device == ports::LocalDevicePath(port) ? port
+                                                                  : port + " (" + device + ")";
 }
 
 std::unique_ptr<ConsoleLine> ConsoleLine::Open(const std::string& port, std::string* error,
                                                std::string* cause, StopCheck stopRequested) {
   std::string causeAlone;
-  HANDLE handle = OpenConfigured(port, error, &causeAlone);
+  std::unique_ptr<LinePort> opened = OpenLinePort(port, error, &causeAlone);
   if (cause != nullptr) *cause = causeAlone;
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  return std::unique_ptr<ConsoleLine>(new ConsoleLine(handle, port, stopRequested));
+  if (!opened) return nullptr;
+  return std::unique_ptr<ConsoleLine>(new ConsoleLine(std::move(opened), port, stopRequested));
 }
 
-ConsoleLine::ConsoleLine(HANDLE port, std::string name, StopCheck stopRequested)
-    : port_(port),
+ConsoleLine::ConsoleLine(std::unique_ptr<LinePort> port, std::string name, StopCheck stopRequested)
+    : port_(std::move(port)),
       name_(std::move(name)),
       readEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       writeEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       stopRequested_(stopRequested) {}
 
 ConsoleLine::~ConsoleLine() {
-  CloseHandle(port_);
+  port_.reset();
   CloseHandle(readEvent_);
   CloseHandle(writeEvent_);
-}
-
-bool ConsoleLine::Complete(OVERLAPPED* overlapped, DWORD* count) {
-  if (GetLastError() != ERROR_IO_PENDING) return false;
-  return GetOverlappedResult(port_, overlapped, count, TRUE);
 }
 
 bool ConsoleLine::Send(const std::string& text, OnStop onStop) {
@@ -106,7 +60,7 @@ bool ConsoleLine::Send(const std::string& text, OnStop onStop) {
   overlapped.hEvent = writeEvent_;
   DWORD written = 0;
   DWORD length = static_cast<DWORD>(text.size());
-  if (!WriteFile(port_, text.data(), length, &written, &overlapped)) {
+  if (!WriteFile(port_->Handle(), text.data(), length, &written, &overlapped)) {
     if (GetLastError() != ERROR_IO_PENDING) {
       failed_ = true;
       return false;
@@ -118,31 +72,38 @@ bool ConsoleLine::Send(const std::string& text, OnStop onStop) {
   return !failed_;
 }
 
-// The port's write time-out ends the write within WriteLimitMs; a stop
-// request ends it sooner unless the command is to go out whole.
+// The port's write time-out ends the write within WriteLimitMs, and the
+// line's own deadline soon after where it does not; a stop request ends it
+// sooner unless the command is to go out whole.
 bool ConsoleLine::AwaitWrite(OVERLAPPED* overlapped, DWORD* written, OnStop onStop) {
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(WriteLimitMs + WriteLimitSlackMs);
   while (WaitForSingleObject(writeEvent_, StopCheckMs) == WAIT_TIMEOUT) {
-    if (onStop == OnStop::Abandon && Stopping()) {
-      CancelIoEx(port_, overlapped);
-      GetOverlappedResult(port_, overlapped, written, TRUE);
+    const bool stopped = onStop == OnStop::Abandon && Stopping();
+    if (stopped || Clock::now() >= deadline) {
+      CancelIoEx(port_->Handle(), overlapped);
+      GetOverlappedResult(port_->Handle(), overlapped, written, TRUE);
+      if (!stopped) failed_ = true;
       return false;
     }
   }
-  if (!GetOverlappedResult(port_, overlapped, written, TRUE)) failed_ = true;
+  if (!GetOverlappedResult(port_->Handle(), overlapped, written, TRUE)) failed_ = true;
   return !failed_;
 }
 
 DWORD ConsoleLine::ReadChunk(DWORD waitMs) {
   if (failed_) return 0;
-  COMMTIMEOUTS timeouts = ReadTimeouts(waitMs);
   char buffer[1024];
-  OVERLAPPED overlapped;
-  memset(&overlapped, 0, sizeof overlapped);
-  overlapped.hEvent = readEvent_;
+  DWORD held = 0;
+  if (!port_->BytesHeld(&held)) {
+    failed_ = true;
+    return 0;
+  }
+  // What the port holds comes at once; with nothing there, the first byte
+  // to come ends the wait.
+  const DWORD wanted = std::clamp<DWORD>(held, 1, sizeof buffer);
   DWORD count = 0;
-  if (!SetCommTimeouts(port_, &timeouts) ||
-      (!ReadFile(port_, buffer, sizeof buffer, &count, &overlapped) &&
-       !Complete(&overlapped, &count))) {
+  if (!Read(buffer, wanted, waitMs, &count)) {
     failed_ = true;
     return 0;
   }
@@ -152,6 +113,19 @@ DWORD ConsoleLine::ReadChunk(DWORD waitMs) {
     anyLine_ = true;
   });
   return count;
+}
+
+// A read cancelled at its deadline is no failure: it gives what it took.
+bool ConsoleLine::Read(char* buffer, DWORD wanted, DWORD waitMs, DWORD* count) {
+  OVERLAPPED overlapped;
+  memset(&overlapped, 0, sizeof overlapped);
+  overlapped.hEvent = readEvent_;
+  if (ReadFile(port_->Handle(), buffer, wanted, count, &overlapped)) return true;
+  if (GetLastError() != ERROR_IO_PENDING) return false;
+  if (WaitForSingleObject(readEvent_, waitMs) != WAIT_OBJECT_0)
+    CancelIoEx(port_->Handle(), &overlapped);
+  if (GetOverlappedResult(port_->Handle(), &overlapped, count, TRUE)) return true;
+  return GetLastError() == ERROR_OPERATION_ABORTED;
 }
 
 bool ConsoleLine::Stopping() const { return stopRequested_ != nullptr && stopRequested_(); }

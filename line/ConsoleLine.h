@@ -12,7 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/win32/win32.h"
+#include "line/LinePort.h"
+#include "platform/WindowsCalls.h"
 #include "protocol/LineFramer.h"
 
 // The port and the device behind it: "COM1 (/dev/ttyUSB0)"; a device path
@@ -74,15 +75,16 @@ class ConsoleLine {
   std::string FailureLine() const;
 
  private:
-  ConsoleLine(HANDLE port, std::string name, StopCheck stopRequested);
+  ConsoleLine(std::unique_ptr<LinePort> port, std::string name, StopCheck stopRequested);
   // Reads what arrives within `waitMs` into the framer: it returns as soon
   // as any byte is there, and at once with none when `waitMs` is 0. The
   // number of bytes read.
   DWORD ReadChunk(DWORD waitMs);
-  bool Complete(OVERLAPPED* overlapped, DWORD* count);
+  // Reads `wanted` bytes, or what came of them within `waitMs`.
+  bool Read(char* buffer, DWORD wanted, DWORD waitMs, DWORD* count);
   bool AwaitWrite(OVERLAPPED* overlapped, DWORD* written, OnStop onStop);
 
-  HANDLE port_;
+  std::unique_ptr<LinePort> port_;
   std::string name_;
   HANDLE readEvent_;
   HANDLE writeEvent_;

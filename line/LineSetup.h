@@ -3,7 +3,7 @@
 // Ports dialog's Test.
 #pragma once
 
-#include "platform/win32/win32.h"
+#include "platform/WindowsCalls.h"
 
 // The speed the console talks at.
 const DWORD ConsoleBaudRate = 38400;

@@ -1,11 +1,11 @@
 #include "ports/port_map.h"
 
 #include <cctype>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "ports/DeviceName.h"
 #include "ports/network_port_name.h"
 #include "ports/ports_conf_file.h"
 
@@ -40,12 +40,13 @@ const char* Override(int number) {
 
 bool IsPortNumber(int number) { return number >= 1 && number <= kPortCount; }
 
-// A device given as it stands: an absolute path, or a network port's name
-// (even one malformed, so that its open says what is wrong with it).
+// A device given as it stands: one of the machine's ports by its own name,
+// or a network port's name (even one malformed, so that its open says what
+// is wrong with it).
 bool IsDeviceName(const char* name) {
   NetworkPortName network;
-  return name != nullptr &&
-         (name[0] == '/' || ParseNetworkPortName(name, &network) != NetworkNameCheck::kNotNetwork);
+  return name != nullptr && (IsLocalDeviceName(name) || ParseNetworkPortName(name, &network) !=
+                                                            NetworkNameCheck::kNotNetwork);
 }
 
 }  // namespace
@@ -74,7 +75,8 @@ int PortNumber(const char* name) {
   return (number >= 1 && number <= kPortCount) ? number : 0;
 }
 
-PortEntry EntryForDevice(const std::string& device) {
+PortEntry EntryForDevice(const std::string& given) {
+  std::string device = LocalDevicePath(given);
   std::string name = ShortDeviceName(device);
   std::string sys;
   {
@@ -134,9 +136,12 @@ std::vector<PortEntry> SerialDevicesNow() {
   return ListSerialDevices(sys, dev);
 }
 
+// COM1 to COM4 go through the map first: on Windows they are device names
+// too, and ports.conf may give them another port.
 std::string DevicePathForPort(const char* name) {
-  if (IsDeviceName(name)) return name;
-  return DeviceOfPort(PortNumber(name)).device;
+  const int number = PortNumber(name);
+  if (number != 0) return DeviceOfPort(number).device;
+  return IsDeviceName(name) ? LocalDevicePath(name) : std::string();
 }
 
 std::string ShortDeviceName(const std::string& device) {
@@ -144,14 +149,7 @@ std::string ShortDeviceName(const std::string& device) {
   if (ParseNetworkPortName(device, &network) == NetworkNameCheck::kNetwork) {
     return NetworkPortLabel(network);
   }
-  const std::string dev = "/dev/";
-  if (device.compare(0, dev.size(), dev) != 0) return device;
-  char resolved[PATH_MAX];
-  if (realpath(device.c_str(), resolved) != nullptr &&
-      std::strncmp(resolved, dev.c_str(), dev.size()) == 0) {
-    return resolved + dev.size();
-  }
-  return device.substr(dev.size());
+  return ShortLocalDeviceName(device);
 }
 
 std::string PortDeviceLabel(const PortEntry& port) {

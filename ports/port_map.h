@@ -40,16 +40,17 @@ std::vector<std::string> PortsConfProblems();
 std::vector<PortEntry> SerialDevicesNow();
 
 // The device to open for a name: "COM1" to "COM4" through the map; a device
-// name (an absolute path, or a network port's name) as it stands. Empty for
-// any other name and for a port with nothing behind it.
+// name (one of the machine's ports by its own name, see device_name.h, or a
+// network port's name) as it stands. Empty for any other name and for a
+// port with nothing behind it.
 std::string DevicePathForPort(const char* name);
 
 // The port number 1 to 4 of a name such as "COM3", or 0.
 int PortNumber(const char* name);
 
-// A short name for a device name, as the window shows it: the kernel's name
-// for a device under /dev ("ttyUSB0" for a by-id link to it), "host:port"
-// for a network port, anything else as it stands.
+// A short name for a device name, as the window shows it: "host:port" for a
+// network port, the machine's own name for one of its ports ("ttyUSB0" for
+// a by-id link to it, "COM12" on Windows), anything else as it stands.
 std::string ShortDeviceName(const std::string& device);
 
 // A port entry for a device name as given (by a variable or ports.conf).

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "ports/DeviceName.h"
 #include "ports/network_port_name.h"
 
 namespace ports {
@@ -67,8 +68,8 @@ std::string PortNameProblem(const std::string& name) {
     case NetworkNameCheck::kNotNetwork:
       break;
   }
-  if (name[0] != '/') {
-    return "\"" + Shown(name) + "\" is neither a device path (starting with /) nor a network port";
+  if (!IsLocalDeviceName(name)) {
+    return "\"" + Shown(name) + "\" is neither " + kLocalDeviceNameRule + " nor a network port";
   }
   return std::string();
 }

@@ -13,6 +13,8 @@ const size_t kLargestPortsConf = 64 * 1024;
 
 // $XDG_CONFIG_HOME/brennick-console-setup/ports.conf, else
 // $HOME/.config/brennick-console-setup/ports.conf; empty when neither is set.
+// On Windows %APPDATA%\Brennick Console Setup\ports.conf, empty without
+// APPDATA.
 std::string PortsConfPath();
 
 // The file read and parsed. A missing file is an empty one; a file that
@@ -24,7 +26,8 @@ PortsConf ReadPortsConf(const std::string& path);
 // the old one, so a reader finds the old file or the new one and never a
 // part. A symbolic link in the file's place is replaced, never followed.
 // Makes the folder when it is missing. False with `error` saying why; the
-// old file is then left as it was.
+// old file is then left as it was. Written on POSIX only so far: the
+// Windows build reads the file and writes none.
 bool WritePortsConf(const std::string& path, const PortNames& names, std::string* error);
 
 }  // namespace ports

@@ -11,6 +11,7 @@
 
 #include "ports/dcb_termios.h"
 #include "ports/errno_codes.h"
+#include "ports/ErrnoCauses.h"
 #include "ports/open_failure.h"
 
 namespace ports {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/vcl/Thread.h"
-#include "platform/win32/win32.h"
+#include "platform/WindowsCalls.h"
 #include "protocol/LineFramer.h"
 
 class AsyncRxThread : public TThread {

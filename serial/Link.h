@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/win32/win32.h"
+#include "platform/WindowsCalls.h"
 
 // The open port, or INVALID_HANDLE_VALUE (-1) while no link is open.
 extern HANDLE PortHandle;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/win32/win32.h"
+#include "platform/WindowsCalls.h"
 #include "serial/PortSetUp.h"
 
 // The port's handle, or -1 after a failure, whose cause is reported as one

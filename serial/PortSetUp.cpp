@@ -3,6 +3,7 @@
 #include "line/LineSetup.h"
 #include "ports/open_failure.h"
 #include "ports/port_open.h"
+#include "ports/PortFile.h"
 
 namespace {
 
@@ -29,11 +30,13 @@ const char* ConfigureLine(HANDLE port, int baud) {
 
 PortSetup SetUpPort(int index, int baud) {
   PortSetup setup;
-  HANDLE port = CreateFileA(PortNames[index], GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
+  HANDLE port = CreateFileA(ports::PortFileName(PortNames[index]).c_str(),
+                            GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
   if (port == INVALID_HANDLE_VALUE) {
     setup.open_error = GetLastError();
+    ports::NoteOpenFailure(PortNames[index], setup.open_error);
     setup.detail = ports::LastOpenFailureDetail();
     return setup;
   }

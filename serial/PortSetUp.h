@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/win32/win32.h"
+#include "platform/WindowsCalls.h"
 
 // What opening and setting up a port came to.
 struct PortSetup {

@@ -55,6 +55,13 @@ class ComPort : public KernelObject {
   // PurgeComm with PURGE_RXABORT and PURGE_RXCLEAR: both happen under the
   // lock, so no byte can slip between the aborted reads and the next one.
   BOOL Purge(DWORD flags);
+  // ClearCommError: what the port holds. Bytes that have arrived move from
+  // the device into the port's own input queue, as a driver's buffer holds
+  // them, so that a read of no more than cbInQue bytes completes at once.
+  BOOL Status(COMSTAT* stat);
+
+  // The most the input queue holds, as a driver's input buffer would.
+  static constexpr DWORD kInputQueueLimit = 4096;
 
  private:
   using Queue = std::deque<std::unique_ptr<IoRequest>>;
@@ -82,6 +89,8 @@ class ComPort : public KernelObject {
   void ServeReadsLocked(Clock::time_point now);
   void ServeWritesLocked(Clock::time_point now);
   DWORD FillReadLocked(IoRequest* request, Clock::time_point now);
+  DWORD TakeQueuedLocked(IoRequest* request);
+  void QueueArrivedLocked();
   DWORD DrainWriteLocked(IoRequest* request);
   DWORD FailLocked(DWORD status);
   Queue::iterator CompleteLocked(Queue* queue, Queue::iterator request, DWORD status);
@@ -106,6 +115,8 @@ class ComPort : public KernelObject {
   COMMTIMEOUTS timeouts_ = {};
   Queue reads_;
   Queue writes_;
+  // Bytes that ClearCommError found arrived; reads take them first.
+  std::deque<BYTE> received_;
 
   std::thread worker_;
 };

@@ -1,5 +1,6 @@
 #include "platform/win32/handle_table.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -10,13 +11,13 @@ namespace {
 
 // Well clear of 0 and of INVALID_HANDLE_VALUE; steps of 4 as Windows hands
 // them out.
-const HANDLE kFirstHandle = 0x100;
-const HANDLE kHandleStep = 4;
+const uintptr_t kFirstHandle = 0x100;
+const uintptr_t kHandleStep = 4;
 
 struct HandleTable {
   std::mutex mutex;
   std::map<HANDLE, std::shared_ptr<KernelObject>> objects;
-  HANDLE next = kFirstHandle;
+  uintptr_t next = kFirstHandle;
 };
 
 // Never destroyed: a thread still inside a call while the process exits must
@@ -41,7 +42,7 @@ std::shared_ptr<KernelObject> TakeHandle(HANDLE handle) {
 HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
   HandleTable& table = Table();
   std::lock_guard<std::mutex> lock(table.mutex);
-  HANDLE handle = table.next;
+  HANDLE handle = reinterpret_cast<HANDLE>(table.next);
   table.next += kHandleStep;
   table.objects.emplace(handle, std::move(object));
   return handle;

@@ -127,7 +127,10 @@ BOOL ComPort::Purge(DWORD flags) {
   if (flags & PURGE_RXABORT) {
     while (!reads_.empty()) CompleteLocked(&reads_, reads_.begin(), ERROR_OPERATION_ABORTED);
   }
-  if ((flags & PURGE_RXCLEAR) && gone_error_ == ERROR_SUCCESS) device_->DiscardInput();
+  if (flags & PURGE_RXCLEAR) {
+    received_.clear();
+    if (gone_error_ == ERROR_SUCCESS) device_->DiscardInput();
+  }
   Wake();
   return TRUE;
 }
@@ -171,6 +174,7 @@ void ComPort::ServeWritesLocked(Clock::time_point now) {
 // reply) is still read: a read that found some of it completes with it, and
 // the next one fails.
 DWORD ComPort::FillReadLocked(IoRequest* request, Clock::time_point now) {
+  if (TakeQueuedLocked(request) > 0) request->last_byte_at = now;
   while (request->done < request->length) {
     DWORD got = 0;
     DWORD status = device_->Read(request->read_into + request->done,

@@ -46,4 +46,9 @@ const DWORD PURGE_RXABORT = 0x0002;
 const DWORD PURGE_RXCLEAR = 0x0008;
 BOOL PurgeComm(HANDLE hFile, DWORD dwFlags);
 
+// What the port holds (see COMSTAT), and the line errors seen since the
+// last call, which are always none here. Fails once the far end has gone and
+// nothing it sent is left to read.
+BOOL ClearCommError(HANDLE hFile, LPDWORD lpErrors, LPCOMSTAT lpStat);
+
 void Sleep(DWORD dwMilliseconds);

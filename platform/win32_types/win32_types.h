@@ -16,11 +16,12 @@ typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef DWORD* LPDWORD;
 
-// A handle is an opaque number. Port and event handles come from one counter
-// that never repeats within a run, so a stale handle never reaches another
-// object. -1 is the invalid handle, as the link's `PortHandle` holds it.
-typedef intptr_t HANDLE;
-const HANDLE INVALID_HANDLE_VALUE = -1;
+// A handle is an opaque pointer that points nowhere. Port and event handles
+// come from one counter that never repeats within a run, so a stale handle
+// never reaches another object. -1 is the invalid handle, as the link's
+// `PortHandle` holds it.
+typedef void* HANDLE;
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 
 #ifndef TRUE
 #define TRUE 1
@@ -129,6 +130,23 @@ struct COMMTIMEOUTS {
   DWORD WriteTotalTimeoutConstant;
 };
 typedef COMMTIMEOUTS* LPCOMMTIMEOUTS;
+
+// What a port holds: the bytes received and not read yet, and those of
+// outstanding writes that the device has not taken yet. The flags of held
+// transmission are never set here.
+struct COMSTAT {
+  DWORD fCtsHold : 1;
+  DWORD fDsrHold : 1;
+  DWORD fRlsdHold : 1;
+  DWORD fXoffHold : 1;
+  DWORD fXoffSent : 1;
+  DWORD fEof : 1;
+  DWORD fTxim : 1;
+  DWORD fReserved : 25;
+  DWORD cbInQue;
+  DWORD cbOutQue;
+};
+typedef COMSTAT* LPCOMSTAT;
 
 // The record of one overlapped operation. The I/O that uses it belongs to it
 // until it completes; `Internal` and `InternalHigh` hold its status and count.

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "ports/port_map.h"
-#include "platform/win32/win32.h"
+#include "platform/WindowsCalls.h"
 #include "tests/drills/DrillFixture.h"
 #include "tests/support/TestPorts.h"
 

@@ -60,7 +60,7 @@ TEST(EventTest, WaitOnSomethingThatIsNoEventFails) {
   EXPECT_EQ(WaitForSingleObject(INVALID_HANDLE_VALUE, 0), WAIT_FAILED);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_FALSE(SetEvent(0));
-  EXPECT_FALSE(ResetEvent(12345));
+  EXPECT_FALSE(ResetEvent(reinterpret_cast<HANDLE>(12345)));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "ports/ErrnoCauses.h"
 #include "ports/open_failure.h"
 #include "ports/port_map.h"
 #include "tests/support/PortTree.h"

@@ -81,7 +81,7 @@ TEST_F(StaleHandleTest, NewHandlesNeverRepeatAClosedOne) {
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(port, INVALID_HANDLE_VALUE) << "error " << GetLastError();
     for (HANDLE handle : {port, event}) {
-      EXPECT_NE(handle, 0);
+      EXPECT_NE(handle, nullptr);
       EXPECT_NE(handle, INVALID_HANDLE_VALUE);
       EXPECT_TRUE(seen.insert(handle).second) << "handle " << handle << " came back";
     }
