@@ -1,7 +1,7 @@
 // State of the link supervisor shared with the rest of the program.
 #pragma once
 
-#include "ports/port_map.h"
+#include "ports/PortMap.h"
 
 // The chosen COM port, 0 to 3 for COM1 to COM4.
 extern int PortIndex;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ports/port_map.h"
+#include "ports/PortMap.h"
 
 // How the link to the chosen port stands, as the caption shows it.
 enum class LinkCondition {

@@ -6,8 +6,8 @@
 
 #include "console/PortTest.h"
 #include "console/PortsDialogRows.h"
-#include "ports/port_map.h"
-#include "ports/ports_conf_file.h"
+#include "ports/PortMap.h"
+#include "ports/PortsConfFile.h"
 
 struct PortsDialogState {
   std::vector<RowItem> items[PortRows];

@@ -1,7 +1,7 @@
 #include "console/PortsDialogRows.h"
 
-#include "ports/network_port_name.h"
-#include "ports/port_map.h"
+#include "ports/NetworkPortName.h"
+#include "ports/PortMap.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/port_discovery.h"
+#include "ports/PortDiscovery.h"
 
 enum class RowKind { Automatic, Device, RawTcp, Rfc2217 };
 

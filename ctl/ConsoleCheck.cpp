@@ -4,7 +4,7 @@
 #include "ctl/SettingReads.h"
 #include "ctl/StoppableOpen.h"
 #include "line/ConsoleLine.h"
-#include "ports/open_failure.h"
+#include "ports/OpenFailure.h"
 
 std::optional<SettingValues> ReadConsole(const std::string& port, ConsoleOutcome* failure) {
   std::string error, cause;

@@ -4,8 +4,8 @@
 #include <map>
 #include <sstream>
 
-#include "ports/network_port_name.h"
-#include "ports/port_map.h"
+#include "ports/NetworkPortName.h"
+#include "ports/PortMap.h"
 #include "protocol/Printable.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "ctl/ExitCodes.h"
 #include "ctl/Session.h"
 #include "journal/ChangeEntry.h"
-#include "ports/port_map.h"
+#include "ports/PortMap.h"
 #include "protocol/Printable.h"
 
 void JournalChange(const Invocation& invocation, const std::string& setting,

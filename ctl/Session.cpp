@@ -7,7 +7,7 @@
 #include "ctl/ExitCodes.h"
 #include "ctl/StopSignals.h"
 #include "ctl/StoppableOpen.h"
-#include "ports/port_map.h"
+#include "ports/PortMap.h"
 #include "protocol/Printable.h"
 
 int Complain(int exitCode, const std::string& message) {

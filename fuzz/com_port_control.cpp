@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "fuzz/FuzzSupport.h"
-#include "ports/com_port_control.h"
+#include "ports/ComPortControl.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <strings.h>
 
 #include "fuzz/FuzzSupport.h"
-#include "ports/network_port_name.h"
+#include "ports/NetworkPortName.h"
 
 using ports::NetworkNameCheck;
 using ports::NetworkPortName;

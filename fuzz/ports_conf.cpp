@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "fuzz/FuzzSupport.h"
-#include "ports/ports_conf.h"
+#include "ports/PortsConf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider provider(data, size);

@@ -5,8 +5,8 @@
 
 #include "line/LineSetup.h"
 #include "ports/DeviceName.h"
-#include "ports/open_failure.h"
-#include "ports/port_map.h"
+#include "ports/OpenFailure.h"
+#include "ports/PortMap.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "line/ConsoleLine.h"
 #include "line/LineSetup.h"
 #include "ports/PortFile.h"
-#include "ports/open_failure.h"
-#include "ports/port_map.h"
+#include "ports/OpenFailure.h"
+#include "ports/PortMap.h"
 
 namespace {
 

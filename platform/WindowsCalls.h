@@ -1,5 +1,5 @@
 // The Windows calls that the serial link and the console line are written
-// against: the real ones on Windows, the stand-ins of platform/win32/ on
+// against: the real ones on Windows, the stand-ins of platform/win32_posix/ on
 // POSIX. Everything above the platform includes this header, never one of
 // the two underneath, so that the same code builds on both.
 #pragma once
@@ -15,5 +15,5 @@
 #endif
 #include <windows.h>
 #else
-#include "platform/win32/win32.h"
+#include "platform/win32_posix/win32.h"
 #endif

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ports/open_failure.h"
+#include "ports/OpenFailure.h"
 
 namespace ports {
 

@@ -1,8 +1,8 @@
 #include "serial/PortSetUp.h"
 
 #include "line/LineSetup.h"
-#include "ports/open_failure.h"
-#include "ports/port_open.h"
+#include "ports/OpenFailure.h"
+#include "ports/PortOpen.h"
 #include "ports/PortFile.h"
 
 namespace {

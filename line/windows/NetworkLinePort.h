@@ -4,7 +4,7 @@
 #pragma once
 
 #include "line/LinePort.h"
-#include "ports/network_port_name.h"
+#include "ports/NetworkPortName.h"
 
 class NetworkLinePort : public LinePort {
  public:

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "ports/network_port_name.h"
+#include "ports/NetworkPortName.h"
 
 namespace ports {
 

@@ -1,6 +1,6 @@
 // On Windows COM1 to COM4 are the ports of those names, whatever stands
 // behind them; the registry lists the ports there are to choose from.
-#include "ports/port_discovery.h"
+#include "ports/PortDiscovery.h"
 
 #include "ports/windows/ComNames.h"
 #include "ports/windows/RegistryPorts.h"

@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include "ports/open_failure.h"
-#include "ports/port_map.h"
+#include "ports/OpenFailure.h"
+#include "ports/PortMap.h"
 
 namespace ports {
 namespace {

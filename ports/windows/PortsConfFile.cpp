@@ -1,6 +1,6 @@
 // ports.conf on Windows: in the user's roaming application data, read with a
 // limit on its size.
-#include "ports/ports_conf_file.h"
+#include "ports/PortsConfFile.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ports/port_map.h"
+#include "ports/PortMap.h"
 #include "platform/WindowsCalls.h"
 #include "tests/drills/DrillFixture.h"
 #include "tests/support/TestPorts.h"

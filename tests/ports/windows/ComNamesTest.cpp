@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ports/DeviceName.h"
-#include "ports/port_map.h"
-#include "ports/ports_conf.h"
+#include "ports/PortMap.h"
+#include "ports/PortsConf.h"
 #include "ports/windows/ComNames.h"
 
 namespace {

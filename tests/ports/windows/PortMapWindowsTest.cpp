@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ports/PortFile.h"
-#include "ports/port_map.h"
-#include "ports/ports_conf_file.h"
+#include "ports/PortMap.h"
+#include "ports/PortsConfFile.h"
 
 namespace {
 

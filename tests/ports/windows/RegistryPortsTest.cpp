@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "ports/port_discovery.h"
+#include "ports/PortDiscovery.h"
 
 namespace {
 
