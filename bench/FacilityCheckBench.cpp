@@ -124,13 +124,13 @@ int main(int argc, char** argv) {
   const std::string one = consoles[ConsoleCount]->SlavePath();
   const std::string oneSilent = consoles[ConsoleCount + 1]->SlavePath();
 
-  Pairs all = TimeInTurns({"check", folder + "/answering.conf"}, 0, {"--port", one, "show"}, 0,
-                          runs);
+  Pairs all =
+      TimeInTurns({"check", folder + "/answering.conf"}, 0, {"--port", one, "show"}, 0, runs);
   ReportPairs("check of " + std::to_string(ConsoleCount) + " consoles (real program)",
               "show of one", all, RatioTarget);
 
-  Pairs someSilent = TimeInTurns({"check", folder + "/mixed.conf"}, 3,
-                                 {"--port", oneSilent, "show"}, 3, runs);
+  Pairs someSilent =
+      TimeInTurns({"check", folder + "/mixed.conf"}, 3, {"--port", oneSilent, "show"}, 3, runs);
   ReportPairs("check of " + std::to_string(ConsoleCount) + " consoles, " +
                   std::to_string(SilentCount) + " silent (real program)",
               "show of one silent console", someSilent, RatioTarget);

@@ -19,12 +19,12 @@ struct Spread {
 Spread SpreadOf(std::vector<double> values);
 
 struct Figure {
-  std::string name;       // what was measured
-  std::string measured;   // the figure itself, with its unit
-  std::string reference;  // what it was measured beside, or "-"
-  std::string ratio;      // figure / reference, or "-"
-  std::string spread;     // over the runs
-  std::string target;     // e.g. "ratio <= 1.2", or "none"
+  std::string name;         // what was measured
+  std::string measured;     // the figure itself, with its unit
+  std::string reference;    // what it was measured beside, or "-"
+  std::string ratio;        // figure / reference, or "-"
+  std::string spread;       // over the runs
+  std::string target;       // e.g. "ratio <= 1.2", or "none"
   std::optional<bool> met;  // nothing when there is no target
 };
 

@@ -47,9 +47,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 const Misdeed kMisdeeds[] = {Misdeed::kFloodDuringNegotiation, Misdeed::kCommandFlood,
-                             Misdeed::kCompressionRequest,
-                             Misdeed::kRepeatedDo, Misdeed::kStopsReading,
-                             Misdeed::kLateLineSettings};
+                             Misdeed::kCompressionRequest,     Misdeed::kRepeatedDo,
+                             Misdeed::kStopsReading,           Misdeed::kLateLineSettings};
 const double kStallTargetMs = 100;
 const unsigned kMeterIntervalMs = 10;
 // A long line, as a paste into the terminal sends it, every so often.
@@ -86,8 +85,8 @@ void ReportStall(Misdeed misdeed, double stall_ms, long start_kb, const std::str
   figure.measured = Fixed(stall_ms, 1) + " ms";
   figure.reference = "-";
   figure.ratio = "-";
-  figure.spread = "one run; peak memory " + Mib(PeakResidentKb() - start_kb) +
-                  " above the start; " + what;
+  figure.spread =
+      "one run; peak memory " + Mib(PeakResidentKb() - start_kb) + " above the start; " + what;
   figure.target = "< " + Fixed(kStallTargetMs, 0) + " ms";
   figure.met = stall_ms < kStallTargetMs;
   Report(figure);
@@ -152,40 +151,37 @@ int RunWindow(Misdeed misdeed, int seconds) {
                      " lost-port lines, " + std::to_string(server.Connections()) +
                      " connections in " + std::to_string(seconds) + " s";
   ReportStall(misdeed, stall_ms, start_kb, what);
-  Note(std::string("Window, server: ") + test_peer::MisdeedName(misdeed) +
-       ": caption \"" + String(form->Caption).str() + "\", last terminal lines: " +
-       LastLines(form, 3));
+  Note(std::string("Window, server: ") + test_peer::MisdeedName(misdeed) + ": caption \"" +
+       String(form->Caption).str() + "\", last terminal lines: " + LastLines(form, 3));
   std::fflush(stdout);
   _exit(0);  // the window and its link need no orderly end here
 }
 
 HANDLE OpenNamed(const std::string& name) {
-  return CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
+  return CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
 }
 
 // CreateFileA alone; a flood of flood_bytes, or without end for 0.
 int RunOpen(Misdeed misdeed, size_t flood_bytes) {
   HostileServer server(misdeed, flood_bytes);
-  const std::string name = std::string(test_peer::MisdeedName(misdeed)) +
-                           (flood_bytes == 0 ? "" : ", " + std::to_string(flood_bytes >> 20) +
-                                                        " MiB in all");
+  const std::string name =
+      std::string(test_peer::MisdeedName(misdeed)) +
+      (flood_bytes == 0 ? "" : ", " + std::to_string(flood_bytes >> 20) + " MiB in all");
   const long start_kb = ResidentKb();
   ResetPeakMemory();
   std::thread([name, start_kb] {
     std::this_thread::sleep_for(std::chrono::seconds(kGraceSeconds));
-    Note("CreateFileA, server: " + name +
-         ": still blocked after " + std::to_string(kGraceSeconds) + " s, peak memory " +
-         Mib(PeakResidentKb() - start_kb) + " above the start");
+    Note("CreateFileA, server: " + name + ": still blocked after " + std::to_string(kGraceSeconds) +
+         " s, peak memory " + Mib(PeakResidentKb() - start_kb) + " above the start");
     _exit(0);
   }).detach();
   const Clock::time_point start = Clock::now();
   HANDLE port = OpenNamed(server.PortName());
   const double took = MillisecondsSince(start);
   const DWORD error = port == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-  Note("CreateFileA, server: " + name + ": " + Fixed(took, 0) + " ms, peak memory " + Mib(PeakResidentKb() - start_kb) +
-       " above the start, " +
+  Note("CreateFileA, server: " + name + ": " + Fixed(took, 0) + " ms, peak memory " +
+       Mib(PeakResidentKb() - start_kb) + " above the start, " +
        (port == INVALID_HANDLE_VALUE ? "failed with " + std::to_string(error) : "opened"));
   std::fflush(stdout);
   _exit(0);
@@ -232,9 +228,9 @@ void RunCtlShow(Misdeed misdeed, size_t flood_bytes = 0) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  std::string outcome = stopped ? "killed, still running after " +
-                                      std::to_string(kGraceSeconds * 2) + " s"
-                                : "exit " + std::to_string(WEXITSTATUS(status));
+  std::string outcome =
+      stopped ? "killed, still running after " + std::to_string(kGraceSeconds * 2) + " s"
+              : "exit " + std::to_string(WEXITSTATUS(status));
   Note(std::string("brennick-ctl show, server: ") + test_peer::MisdeedName(misdeed) +
        (flood_bytes == 0 ? "" : ", " + std::to_string(flood_bytes >> 20) + " MiB in all") + ": " +
        Fixed(MillisecondsSince(start), 0) + " ms, peak memory " + Mib(usage.ru_maxrss) + ", " +

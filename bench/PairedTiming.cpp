@@ -17,8 +17,8 @@ void Pairs::Add(double program, double reference) {
   ratios.push_back(program / reference);
 }
 
-void ReportPairs(const std::string& name, const std::string& reference_name,
-                 const Pairs& pairs, double ratio_target) {
+void ReportPairs(const std::string& name, const std::string& reference_name, const Pairs& pairs,
+                 double ratio_target) {
   Spread program = SpreadOf(pairs.program_ms);
   Spread reference = SpreadOf(pairs.reference_ms);
   Spread ratio = SpreadOf(pairs.ratios);

@@ -20,5 +20,5 @@ struct Pairs {
 
 // Reports the median ratio of the pairs against `ratio_target`; a figure
 // with failed reads misses its target.
-void ReportPairs(const std::string& name, const std::string& reference_name,
-                 const Pairs& pairs, double ratio_target);
+void ReportPairs(const std::string& name, const std::string& reference_name, const Pairs& pairs,
+                 double ratio_target);

@@ -44,10 +44,16 @@ Timed TimeTests(const std::string& device, PortTestOutcome expected, int runs) {
 
 void ReportAbsolute(const std::string& name, const Timed& timed, double targetMs) {
   Spread spread = SpreadOf(timed.ms);
-  Figure figure{name, Fixed(spread.median, 1) + " ms", "-", "-", SpreadText(spread, 1, "ms"),
-                "median <= " + Fixed(targetMs, 0) + " ms", spread.median <= targetMs && timed.allAsExpected};
+  Figure figure{name,
+                Fixed(spread.median, 1) + " ms",
+                "-",
+                "-",
+                SpreadText(spread, 1, "ms"),
+                "median <= " + Fixed(targetMs, 0) + " ms",
+                spread.median <= targetMs && timed.allAsExpected};
   Report(figure);
-  if (!timed.allAsExpected) Note(name + ": a result was not as expected, the last read \"" + timed.last + "\"");
+  if (!timed.allAsExpected)
+    Note(name + ": a result was not as expected, the last read \"" + timed.last + "\"");
 }
 
 }  // namespace
@@ -77,7 +83,8 @@ int main(int argc, char** argv) {
                  TimeTests(server.PortName(0), PortTestOutcome::Answers, runs), AnswerTargetMs);
   ReportAbsolute("Test, console answers (ser2net, RFC 2217)",
                  TimeTests(server.PortName(1), PortTestOutcome::Answers, runs), AnswerTargetMs);
-  ReportAbsolute("Test, connection refused", TimeTests(refused, PortTestOutcome::Failed, runs), AnswerTargetMs);
+  ReportAbsolute("Test, connection refused", TimeTests(refused, PortTestOutcome::Failed, runs),
+                 AnswerTargetMs);
 
   // Against the reply limit that it waits for.
   Timed quiet = TimeTests(silent.SlavePath(), PortTestOutcome::NoReply, std::max(3, runs / 5));
@@ -86,7 +93,8 @@ int main(int argc, char** argv) {
   const double ratio = spread.median / limitMs;
   Report({"Test, silent console (pseudo-terminal)", Fixed(spread.median, 1) + " ms",
           "reply limit " + Fixed(limitMs, 0) + " ms", Fixed(ratio, 2), SpreadText(spread, 1, "ms"),
-          "ratio <= " + Fixed(SilentRatioTarget, 1), ratio <= SilentRatioTarget && quiet.allAsExpected});
+          "ratio <= " + Fixed(SilentRatioTarget, 1),
+          ratio <= SilentRatioTarget && quiet.allAsExpected});
   server.Stop();
   return 0;
 }

@@ -108,8 +108,8 @@ class Bench {
       double reference = StartUpOnce(ReferenceProgram, ReferenceTitle, &reference_kb, &why);
       double program = reference < 0 ? -1 : StartUpOnce(Program, ProgramTitle, &program_kb, &why);
       if (program < 0 || reference < 0) {
-        failures += " run " + std::to_string(i + 1) + " (" + (reference < 0 ? ReferenceTitle : ProgramTitle) +
-                    ": " + why + ")";
+        failures += " run " + std::to_string(i + 1) + " (" +
+                    (reference < 0 ? ReferenceTitle : ProgramTitle) + ": " + why + ")";
         continue;
       }
       program_ms.push_back(program);
@@ -128,8 +128,8 @@ class Bench {
     figure.met = failures.empty();
     Report(figure);
     Note(figure.name + ": reference " + SpreadText(reference, 0, "ms") +
-         "; peak memory when shown: program " + std::to_string(program_kb) +
-         " kB, empty window " + std::to_string(reference_kb) + " kB; " +
+         "; peak memory when shown: program " + std::to_string(program_kb) + " kB, empty window " +
+         std::to_string(reference_kb) + " kB; " +
          (failures.empty() ? "every window appeared" : "no window within 20 s in" + failures) +
          "; each wait is one X connection that hears of every mapped window");
   }
@@ -156,7 +156,8 @@ class Bench {
       std::function<bool(ScreenUser& user, pid_t pid)> reach;
     };
     const State states[] = {
-        {"polling, between two polls", {},
+        {"polling, between two polls",
+         {},
          [this](ScreenUser&, pid_t) {
            if (!WaitForMore(console_, "RM 038C!", PollsSoFar(console_))) return false;
            std::this_thread::sleep_for(100ms);
@@ -166,7 +167,8 @@ class Bench {
          [this](ScreenUser&, pid_t) {
            return WaitForMore(console_, "RM 033B!", CountSoFar(console_, "RM 033B!"));
          }},
-        {"poll waiting for a reply 1 s late", {},
+        {"poll waiting for a reply 1 s late",
+         {},
          [this](ScreenUser&, pid_t) {
            if (!WaitForMore(console_, "RM 038C!", PollsSoFar(console_))) return false;
            sim::Misbehaviour late;
@@ -177,7 +179,8 @@ class Bench {
         {"port choice put off by a waiting read", Silent(),
          [this](ScreenUser& user, pid_t pid) {
            if (!WaitForMore(console_, "RM 033B!", CountSoFar(console_, "RM 033B!"))) return false;
-           return user.FindMainWindow(pid) && user.ChooseFromMenu(place::ComPortMenu, Com2Item, place::PortMenu);
+           return user.FindMainWindow(pid) &&
+                  user.ChooseFromMenu(place::ComPortMenu, Com2Item, place::PortMenu);
          }},
     };
     for (const State& state : states) {
@@ -193,8 +196,10 @@ class Bench {
           ++missed;
           continue;
         }
-        if (auto stopped = program.Stop()) program_ms.push_back(stopped->count());
-        else ++missed;
+        if (auto stopped = program.Stop())
+          program_ms.push_back(stopped->count());
+        else
+          ++missed;
       }
       console_.SetMisbehaviour({});
       Spread program = SpreadOf(program_ms);
@@ -236,7 +241,8 @@ class Bench {
     std::this_thread::sleep_for(1000ms);
     size_t polls = PollsSoFar(console_);
     std::this_thread::sleep_for(1000ms);
-    if (PollsSoFar(console_) != polls) return Fail("the terminal view did not open (polling goes on)");
+    if (PollsSoFar(console_) != polls)
+      return Fail("the terminal view did not open (polling goes on)");
     MeasureProcessorTime(program, reference, "terminal view, nothing arriving",
                          TerminalTargetPercent, false);
 
@@ -285,8 +291,9 @@ class Bench {
     double slice_cpu = program_start;
     Clock::time_point slice_start = start;
     for (int i = 0; i < slices; ++i) {
-      std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                std::chrono::duration<double>(slice_seconds * (i + 1))));
+      std::this_thread::sleep_until(start +
+                                    std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(slice_seconds * (i + 1))));
       Clock::time_point now = Clock::now();
       double cpu = ProcessorSeconds(program.Pid());
       slice_percent.push_back(100.0 * (cpu - slice_cpu) /
@@ -305,14 +312,17 @@ class Bench {
     figure.measured = Fixed(program_percent, 3) + " % of a core";
     figure.reference = "empty window " + Fixed(reference_percent, 3) + " %";
     figure.ratio = "-";
-    figure.spread = "per " + Fixed(slice_seconds, 0) + " s slice " + SpreadText(SpreadOf(slice_percent), 3, "%");
-    figure.target = "<= " + Fixed(target_percent, 1) + " % over " + std::to_string(options_.seconds) + " s";
+    figure.spread = "per " + Fixed(slice_seconds, 0) + " s slice " +
+                    SpreadText(SpreadOf(slice_percent), 3, "%");
+    figure.target =
+        "<= " + Fixed(target_percent, 1) + " % over " + std::to_string(options_.seconds) + " s";
     bool polled_as_expected = expect_polls ? polls > 0 : polls == 0;
     figure.met = polled_as_expected && program_percent <= target_percent;
     Report(figure);
     Note(figure.name + ": " + Fixed(wall, 1) + " s measured, " + std::to_string(polls) +
-         " fader reads on the line; /proc counts in steps of " + Fixed(ClockTickSeconds() * 1000, 0) +
-         " ms, " + Fixed(100.0 * ClockTickSeconds() / wall, 3) +
+         " fader reads on the line; /proc counts in steps of " +
+         Fixed(ClockTickSeconds() * 1000, 0) + " ms, " +
+         Fixed(100.0 * ClockTickSeconds() / wall, 3) +
          " % of this window; the scheduler's own count of the program's threads: " +
          Fixed(scheduled_percent, 3) + " %");
   }
@@ -358,11 +368,13 @@ class Bench {
     double answer_seconds = std::chrono::duration<double>(Clock::now() - asked).count();
     if (!last_line_shown) {
       std::vector<std::string> log = console_.CommandsSoFar();
-      memo_ends_with += "; the console's log ends with " + (log.empty() ? std::string("nothing") : log.back());
+      memo_ends_with +=
+          "; the console's log ends with " + (log.empty() ? std::string("nothing") : log.back());
     }
 
     Figure figure;
-    figure.name = "Peak memory after " + std::to_string(options_.lines) + " lines shown (real program)";
+    figure.name =
+        "Peak memory after " + std::to_string(options_.lines) + " lines shown (real program)";
     figure.measured = std::to_string(after_kb / 1024) + " MiB";
     figure.reference = "same process before the lines " + std::to_string(before_kb / 1024) + " MiB";
     figure.ratio = Fixed(static_cast<double>(after_kb) / static_cast<double>(before_kb), 2);
@@ -371,8 +383,8 @@ class Bench {
     figure.met = last_line_shown && after_kb < PeakMemoryTargetMiB * 1024;
     Report(figure);
     Note(figure.name + ": the lines took about " + Fixed(seconds, 1) + " s (" +
-         Fixed(options_.lines / std::max(seconds, 0.001), 0) + " lines/s, timed from the outside to " +
-         "within 0.1 s); " +
+         Fixed(options_.lines / std::max(seconds, 0.001), 0) +
+         " lines/s, timed from the outside to " + "within 0.1 s); " +
          "Enter in the memo then sent its last line, " + memo_ends_with + ", after " +
          Fixed(answer_seconds, 1) + " s");
   }

@@ -121,11 +121,13 @@ class TerminalRun {
     NumberedFlood flood(line_.program_console, sent_ + 1, lines);
     sent_ = lines;
     if (!PumpUntil([&] { return flood.TopUp() && counted_.Added() >= lines; }, 300s)) {
-      problem_ = "only " + std::to_string(counted_.Added()) + " of " + std::to_string(lines) + " lines shown";
+      problem_ = "only " + std::to_string(counted_.Added()) + " of " + std::to_string(lines) +
+                 " lines shown";
       return 0;
     }
-    double seconds =
-        std::chrono::duration<double>(counted_.ShownAt(lines) - counted_.ShownAt(lines - RateWindow)).count();
+    double seconds = std::chrono::duration<double>(counted_.ShownAt(lines) -
+                                                   counted_.ShownAt(lines - RateWindow))
+                         .count();
     return seconds > 0 ? RateWindow / seconds : 0;
   }
 
@@ -141,12 +143,14 @@ class TerminalRun {
   double EnterOnce() {
     std::string last = NumberedLine(++sent_);
     line_.program_console.SendLine(last);
-    if (!PumpUntil([&] { return counted_.Added() >= sent_; }, 10s)) return Fail("the line before Enter never showed");
+    if (!PumpUntil([&] { return counted_.Added() >= sent_; }, 10s))
+      return Fail("the line before Enter never showed");
     Clock::time_point start = Clock::now();
     PressKey(form_->Memo1, UserKey::Enter);
     std::optional<std::string> logged = line_.program_console.WaitForCommand(5s);
     double ms = MsSince(start);
-    if (logged != "?" + last) return Fail("Enter sent " + logged.value_or("nothing") + ", not " + last);
+    if (logged != "?" + last)
+      return Fail("Enter sent " + logged.value_or("nothing") + ", not " + last);
     return ms;
   }
 
@@ -169,13 +173,15 @@ class TerminalRun {
       std::string text = memo->Strings[i].str();
       if (!text.empty()) kept.push_back(text);
     }
-    if (count < std::min(sent_, TerminalLines) || kept.empty() || kept.back() != NumberedLine(sent_))
+    if (count < std::min(sent_, TerminalLines) || kept.empty() ||
+        kept.back() != NumberedLine(sent_))
       return Fail("memo holds " + std::to_string(count) + " lines, the last " +
                   (kept.empty() ? std::string("none") : kept.back()));
     int first = sent_ - static_cast<int>(kept.size()) + 1;
     for (size_t i = 0; i < kept.size(); ++i)
       if (kept[i] != NumberedLine(first + static_cast<int>(i)))
-        return Fail("line " + kept[i] + " out of place, " + NumberedLine(first + static_cast<int>(i)) + " expected");
+        return Fail("line " + kept[i] + " out of place, " +
+                    NumberedLine(first + static_cast<int>(i)) + " expected");
     return true;
   }
 
@@ -207,9 +213,11 @@ void ReportRate(const Point& point, bool complete) {
   Spread program = SpreadOf(point.rates);
   Spread pty = SpreadOf(point.reference_rates);
   std::vector<double> ratios;
-  for (size_t i = 0; i < point.rates.size(); ++i) ratios.push_back(point.rates[i] / point.reference_rates[i]);
+  for (size_t i = 0; i < point.rates.size(); ++i)
+    ratios.push_back(point.rates[i] / point.reference_rates[i]);
   Figure figure;
-  figure.name = "Lines shown per second at " + std::to_string(point.lines) + " lines into the run (in-process)";
+  figure.name = "Lines shown per second at " + std::to_string(point.lines) +
+                " lines into the run (in-process)";
   figure.measured = Fixed(program.median, 0) + " lines/s";
   figure.reference = "raw pty drain " + Fixed(pty.median, 0) + " lines/s";
   char ratio[32];
@@ -219,8 +227,9 @@ void ReportRate(const Point& point, bool complete) {
   figure.target = ">= " + Fixed(LinesPerSecondTarget, 0) + " lines/s, none lost";
   figure.met = complete && program.runs > 0 && program.median >= LinesPerSecondTarget;
   Report(figure);
-  Note(figure.name + ": over the last " + std::to_string(RateWindow) + " lines before the point; reference " +
-       SpreadText(pty, 0, "lines/s") + " over " + std::to_string(ReferenceLines) + " lines");
+  Note(figure.name + ": over the last " + std::to_string(RateWindow) +
+       " lines before the point; reference " + SpreadText(pty, 0, "lines/s") + " over " +
+       std::to_string(ReferenceLines) + " lines");
 }
 
 void ReportFullToEmpty(const Point& empty, const Point& full) {
@@ -244,7 +253,8 @@ void ReportEnter(const Point& point) {
   Spread program = SpreadOf(point.enter_ms);
   Spread reference = SpreadOf(point.reference_enter_ms);
   Figure figure;
-  figure.name = "Enter to the line on the wire, " + std::to_string(point.lines) + " lines received (in-process)";
+  figure.name = "Enter to the line on the wire, " + std::to_string(point.lines) +
+                " lines received (in-process)";
   figure.measured = Fixed(program.median, 2) + " ms";
   figure.reference = "raw write " + Fixed(reference.median, 2) + " ms";
   figure.ratio = Fixed(program.median / reference.median, 2);
@@ -252,8 +262,10 @@ void ReportEnter(const Point& point) {
   figure.target = "< " + Fixed(EnterTargetMs, 0) + " ms";
   figure.met = program.runs > 0 && program.median < EnterTargetMs;
   Report(figure);
-  Note(figure.name + ": the key handled whole, the memo's new line included, until the console logged the "
-       "line; reference " + SpreadText(reference, 2, "ms"));
+  Note(figure.name +
+       ": the key handled whole, the memo's new line included, until the console logged the "
+       "line; reference " +
+       SpreadText(reference, 2, "ms"));
 }
 
 void ReportClear(const std::vector<double>& full_ms, const std::vector<double>& empty_ms) {
@@ -343,7 +355,8 @@ int main(int argc, char** argv) {
       clear_full_ms.push_back(terminal.Clear());
       clear_empty_ms.push_back(terminal.Clear());
     }
-    if (!terminal.Problem().empty()) problems += " run " + std::to_string(run) + ": " + terminal.Problem() + ";";
+    if (!terminal.Problem().empty())
+      problems += " run " + std::to_string(run) + ": " + terminal.Problem() + ";";
   }
 
   for (const Point& point : points) ReportRate(point, problems.empty());
@@ -351,8 +364,9 @@ int main(int argc, char** argv) {
   for (const Point& point : points) ReportEnter(point);
   ReportClear(clear_full_ms, clear_empty_ms);
   Note("Terminal view runs: " +
-       (problems.empty() ? "every run showed all lines, the newest kept in order, and Enter sent the last"
-                         : "incomplete:" + problems));
+       (problems.empty()
+            ? "every run showed all lines, the newest kept in order, and Enter sent the last"
+            : "incomplete:" + problems));
   std::vector<double> synchronize_rates;
   for (int i = 0; i < 3; ++i) synchronize_rates.push_back(SynchronizeCallsPerSecond(20000));
   Note("Where the receive path's time goes: empty Synchronize calls alone " +

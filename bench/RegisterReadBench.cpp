@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     double program = MillisecondsOf([&] { window.Form()->RefreshSettings(); });
     bool reference_ok = true;
     double ref = MillisecondsOf([&] {
-      for (unsigned address : SettingRegisters) reference_ok &= reference.ReadRegister(address) >= 0;
+      for (unsigned address : SettingRegisters)
+        reference_ok &= reference.ReadRegister(address) >= 0;
     });
     if (!reference_ok) {
       ++refreshes.failures;
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
   }
   // A read of the program's that got no reply left its message in the memo.
   refreshes.failures += TimeOutMessages(window.Form());
-  ReportPairs("Read of all settings (RefreshSettings, in-process)", "7 raw reads", refreshes, RatioTarget);
+  ReportPairs("Read of all settings (RefreshSettings, in-process)", "7 raw reads", refreshes,
+              RatioTarget);
 
   program_console.Stop();
   reference_console.Stop();

@@ -89,7 +89,8 @@ Resources ResourcesOf(pid_t pid) {
 // holds them), or bytes that are no command at all.
 bool IsWrongCommand(const std::string& command, const std::vector<std::uint16_t>& registers) {
   if (command == Poll) return false;
-  if (std::find(SettingReads.begin(), SettingReads.end(), command) != SettingReads.end()) return false;
+  if (std::find(SettingReads.begin(), SettingReads.end(), command) != SettingReads.end())
+    return false;
   const bool continuous = (registers[sim::kTallyRegister] & (1 << 13)) != 0;
   const bool autoCueOn = (registers[sim::kAutoCueRegister] & (1 << 2)) == 0;
   if (command == (continuous ? "TC +!" : "TC -!")) return false;
@@ -101,7 +102,7 @@ struct PhaseResult {
   std::string fault;
   std::string amount;  // cycles or reads
   int returns = 0;
-  int read_back = 0;   // returns read back and polled again
+  int read_back = 0;  // returns read back and polled again
   std::vector<double> return_seconds;
   std::vector<double> away_seconds;  // how long the console or server was away, by cycle
   int wrong = 0;
@@ -117,14 +118,16 @@ std::string Verdict(const PhaseResult& r) {
              r.after.rss_kb - r.before.rss_kb <= MemoryMarginKb && r.after.fds == r.before.fds &&
              r.after.threads == r.before.threads;
   if (!r.return_seconds.empty())
-    met = met && *std::max_element(r.return_seconds.begin(), r.return_seconds.end()) < ReturnTargetSeconds;
+    met = met &&
+          *std::max_element(r.return_seconds.begin(), r.return_seconds.end()) < ReturnTargetSeconds;
   return met ? "PASS" : "MISS";
 }
 
 std::string MiB(long kb) { return Fixed(static_cast<double>(kb) / 1024.0, 1) + " MiB"; }
 
 void ReportPhase(const PhaseResult& r) {
-  std::string returns = r.returns == 0 ? "-" : std::to_string(r.read_back) + " of " + std::to_string(r.returns);
+  std::string returns =
+      r.returns == 0 ? "-" : std::to_string(r.read_back) + " of " + std::to_string(r.returns);
   std::string longest = "-";
   if (!r.return_seconds.empty()) {
     Spread spread = SpreadOf(r.return_seconds);
@@ -132,22 +135,25 @@ void ReportPhase(const PhaseResult& r) {
   }
   const std::string rss = MiB(r.before.rss_kb) + " → " + MiB(r.after.rss_kb);
   const std::string fds = std::to_string(r.before.fds) + " → " + std::to_string(r.after.fds);
-  const std::string threads = std::to_string(r.before.threads) + " → " + std::to_string(r.after.threads);
+  const std::string threads =
+      std::to_string(r.before.threads) + " → " + std::to_string(r.after.threads);
   const std::string verdict = Verdict(r);
-  std::printf("%-48s %s: read back %s, longest return to read %s, wrong commands %d, RSS %s, fds %s, "
-              "threads %s  %s\n",
-              r.fault.c_str(), r.amount.c_str(), returns.c_str(), longest.c_str(), r.wrong, rss.c_str(),
-              fds.c_str(), threads.c_str(), verdict.c_str());
-  std::printf("ROW | %s | %s | %s | %s | %d | %s | %s | %s | %s |\n", r.fault.c_str(), r.amount.c_str(),
-              returns.c_str(), longest.c_str(), r.wrong, rss.c_str(), fds.c_str(), threads.c_str(),
-              verdict.c_str());
+  std::printf(
+      "%-48s %s: read back %s, longest return to read %s, wrong commands %d, RSS %s, fds %s, "
+      "threads %s  %s\n",
+      r.fault.c_str(), r.amount.c_str(), returns.c_str(), longest.c_str(), r.wrong, rss.c_str(),
+      fds.c_str(), threads.c_str(), verdict.c_str());
+  std::printf("ROW | %s | %s | %s | %s | %d | %s | %s | %s | %s |\n", r.fault.c_str(),
+              r.amount.c_str(), returns.c_str(), longest.c_str(), r.wrong, rss.c_str(), fds.c_str(),
+              threads.c_str(), verdict.c_str());
   if (!r.wrong_example.empty()) Note(r.fault + ": the first wrong command: " + r.wrong_example);
   std::string slow;
   for (size_t i = 0; i < r.return_seconds.size(); ++i)
     if (r.return_seconds[i] >= 2.0)
       slow += " " + std::to_string(i + 1) + " (away " + Fixed(r.away_seconds[i], 2) + " s, read " +
               Fixed(r.return_seconds[i], 2) + " s after)";
-  if (!slow.empty()) Note(r.fault + ": returns read 2 s or more after the return, by cycle:" + slow);
+  if (!slow.empty())
+    Note(r.fault + ": returns read 2 s or more after the return, by cycle:" + slow);
   if (!r.note.empty()) Note(r.fault + ": " + r.note);
   std::fflush(stdout);
 }
@@ -158,7 +164,8 @@ class Soak {
       : options_(options),
         folder_(std::move(folder)),
         random_(options.seed),
-        user_(display, [](const std::string& what) { std::fprintf(stderr, "soak: %s\n", what.c_str()); }) {}
+        user_(display,
+              [](const std::string& what) { std::fprintf(stderr, "soak: %s\n", what.c_str()); }) {}
 
   PhaseResult VanishingConsole();
   PhaseResult StoppedServer();
@@ -352,7 +359,8 @@ PhaseResult Soak::StoppedServer() {
     result.away_seconds.push_back(std::chrono::duration<double>(away).count());
     const size_t from = console.CommandCount();
     if (!server.Start(&why)) {
-      result.note = "ser2net did not start again in cycle " + std::to_string(cycle + 1) + ": " + why;
+      result.note =
+          "ser2net did not start again in cycle " + std::to_string(cycle + 1) + ": " + why;
       break;
     }
     // Start() returns once ser2net listens, which it sees within 10 ms: the
@@ -393,7 +401,8 @@ PhaseResult Soak::FaultyReplies() {
 
   const auto readsSoFar = [&console] {
     int reads = 0;
-    for (const std::string& command : console.CommandsSoFar()) reads += command.rfind("RM ", 0) == 0;
+    for (const std::string& command : console.CommandsSoFar())
+      reads += command.rfind("RM ", 0) == 0;
     return reads;
   };
   const int readsBefore = readsSoFar();
@@ -439,7 +448,8 @@ int main(int argc, char** argv) {
   options.vanish_cycles = Argument(argc, argv, "--vanish-cycles", options.vanish_cycles);
   options.server_cycles = Argument(argc, argv, "--server-cycles", options.server_cycles);
   options.fault_reads = Argument(argc, argv, "--fault-reads", options.fault_reads);
-  options.seed = static_cast<unsigned>(Argument(argc, argv, "--seed", static_cast<int>(options.seed)));
+  options.seed =
+      static_cast<unsigned>(Argument(argc, argv, "--seed", static_cast<int>(options.seed)));
   if (std::getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "soak: needs an X display (scripts/soak starts one)\n");
     return 1;

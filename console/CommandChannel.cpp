@@ -75,7 +75,9 @@ void SendCommand(const char* format, ...) {
   form->Tx->Write(command);
 }
 
-void WriteRegister(int address, int value) { SendCommand("%s", WriteRegisterCommand(address, value).c_str()); }
+void WriteRegister(int address, int value) {
+  SendCommand("%s", WriteRegisterCommand(address, value).c_str());
+}
 
 int ReadRegister(int address) {
   ReplyTicks = 2;

@@ -32,16 +32,26 @@ std::optional<std::string> ValueName(Setting setting, int item) {
 
 TRadioGroup* TForm1::GroupOf(Setting setting) const {
   switch (setting) {
-    case Setting::Chan1Mic: return rgChan1Mic;
-    case Setting::Chan2Mic: return rgChan2Mic;
-    case Setting::Chan3AD: return rgChan3AD;
-    case Setting::Chan4AD: return rgChan4AD;
-    case Setting::Chan9AD: return rgChan9AD;
-    case Setting::Chan10AD: return rgChan10AD;
-    case Setting::Phone1Chan: return rgPhone1Chan;
-    case Setting::Phone2Chan: return rgPhone2Chan;
-    case Setting::Tally: return rgTally;
-    case Setting::AutoCue: return rgAutoCue;
+    case Setting::Chan1Mic:
+      return rgChan1Mic;
+    case Setting::Chan2Mic:
+      return rgChan2Mic;
+    case Setting::Chan3AD:
+      return rgChan3AD;
+    case Setting::Chan4AD:
+      return rgChan4AD;
+    case Setting::Chan9AD:
+      return rgChan9AD;
+    case Setting::Chan10AD:
+      return rgChan10AD;
+    case Setting::Phone1Chan:
+      return rgPhone1Chan;
+    case Setting::Phone2Chan:
+      return rgPhone2Chan;
+    case Setting::Tally:
+      return rgTally;
+    case Setting::AutoCue:
+      return rgAutoCue;
   }
   return nullptr;
 }

@@ -8,14 +8,14 @@
 
 // How the link to the chosen port stands, as the caption shows it.
 enum class LinkCondition {
-  NotYetOpened,  // before the first connect
-  Connecting,    // open, its settings are being read for the first time
-  Connected,     // open, and the last read had its reply
-  NoReply,       // open, and the last read timed out
+  NotYetOpened,       // before the first connect
+  Connecting,         // open, its settings are being read for the first time
+  Connected,          // open, and the last read had its reply
+  NoReply,            // open, and the last read timed out
   RepliesUnreadable,  // open, and the last read's reply had no value: the line's
                       // speed may differ from the console's, or noise is on it
-  CannotOpen,    // the port failed to open
-  Lost,          // the device went away; the port is tried again
+  CannotOpen,         // the port failed to open
+  Lost,               // the device went away; the port is tried again
 };
 
 // "COM1 (ttyUSB0)": the port and its device, as the window names them.

@@ -7,10 +7,10 @@
 
 #include "console/CommandChannel.h"
 #include "console/PortLabels.h"
+#include "console/PortsDialog.h"
 #include "serial/Link.h"
 #include "serial/ReportMessage.h"
 #include "window/MainWindow.h"
-#include "console/PortsDialog.h"
 
 namespace {
 

@@ -16,7 +16,8 @@ PortTestResult TestPort(const std::string& device) {
   // Whatever waited on the line answers nothing that is sent now.
   line->DropReceived();
   // The register is the first one a connect reads.
-  if (!line->Send(ReadRegisterCommand(MicRegister))) return {PortTestOutcome::Failed, line->FailureLine()};
+  if (!line->Send(ReadRegisterCommand(MicRegister)))
+    return {PortTestOutcome::Failed, line->FailureLine()};
   // A reply later than this could not be told from the answer to the next
   // read on a link either. Lines are framed as the link frames them, so a
   // piece cut from noise is never taken for an answer; other lines are

@@ -21,7 +21,8 @@ bool IsNetwork(RowKind kind) { return kind == RowKind::RawTcp || kind == RowKind
 
 }  // namespace
 
-TPortsDialog::TPortsDialog(TComponent* Owner) : TPortsDialogForm(Owner), State(std::make_unique<PortsDialogState>()) {
+TPortsDialog::TPortsDialog(TComponent* Owner)
+    : TPortsDialogForm(Owner), State(std::make_unique<PortsDialogState>()) {
   BuildLayout();
 }
 
@@ -87,7 +88,8 @@ void TPortsDialog::TestClick(TObject* Sender) {
   if (State->tests[row].Running()) return;
   std::string name = RowName(row);
   std::string device = name.empty() ? ports::DiscoveredPort(row + 1).device : name;
-  std::string problem = device.empty() ? "no serial port found for it" : ports::PortNameProblem(device);
+  std::string problem =
+      device.empty() ? "no serial port found for it" : ports::PortNameProblem(device);
   if (!problem.empty()) {
     Result[row]->Text = problem.c_str();
     return;

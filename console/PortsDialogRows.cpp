@@ -30,7 +30,8 @@ std::string DeviceCaption(const ports::PortEntry& device) {
   return caption;
 }
 
-std::vector<RowItem> RowItems(const std::vector<ports::PortEntry>& devices, const std::string& current) {
+std::vector<RowItem> RowItems(const std::vector<ports::PortEntry>& devices,
+                              const std::string& current) {
   std::vector<RowItem> items = {{RowKind::Automatic, "Found automatically", ""}};
   bool currentListed = false;
   for (const ports::PortEntry& device : devices) {
@@ -38,8 +39,8 @@ std::vector<RowItem> RowItems(const std::vector<ports::PortEntry>& devices, cons
     currentListed = currentListed || device.device == current;
   }
   ports::NetworkPortName network;
-  const bool currentIsPath = !current.empty() &&
-      ports::ParseNetworkPortName(current, &network) == ports::NetworkNameCheck::kNotNetwork;
+  const bool currentIsPath = !current.empty() && ports::ParseNetworkPortName(current, &network) ==
+                                                     ports::NetworkNameCheck::kNotNetwork;
   if (currentIsPath && !currentListed) items.push_back({RowKind::Device, current, current});
   items.push_back({RowKind::RawTcp, RawTcpCaption, ""});
   items.push_back({RowKind::Rfc2217, Rfc2217Caption, ""});
@@ -49,15 +50,16 @@ std::vector<RowItem> RowItems(const std::vector<ports::PortEntry>& devices, cons
 RowChoice ChoiceForName(const std::vector<RowItem>& items, const std::string& name) {
   RowChoice choice;
   ports::NetworkPortName network;
-  const bool isNetwork = ports::ParseNetworkPortName(name, &network) == ports::NetworkNameCheck::kNetwork;
+  const bool isNetwork =
+      ports::ParseNetworkPortName(name, &network) == ports::NetworkNameCheck::kNetwork;
   for (size_t i = 0; i < items.size(); ++i) {
     const RowItem& item = items[i];
-    const bool fits =
-        (name.empty() && item.kind == RowKind::Automatic) || IsDeviceItem(item, name) ||
-        (isNetwork && item.kind == RowKind::RawTcp &&
-         network.protocol == ports::NetworkPortName::Protocol::kRawTcp) ||
-        (isNetwork && item.kind == RowKind::Rfc2217 &&
-         network.protocol == ports::NetworkPortName::Protocol::kRfc2217);
+    const bool fits = (name.empty() && item.kind == RowKind::Automatic) ||
+                      IsDeviceItem(item, name) ||
+                      (isNetwork && item.kind == RowKind::RawTcp &&
+                       network.protocol == ports::NetworkPortName::Protocol::kRawTcp) ||
+                      (isNetwork && item.kind == RowKind::Rfc2217 &&
+                       network.protocol == ports::NetworkPortName::Protocol::kRfc2217);
     if (!fits) continue;
     choice.item = static_cast<int>(i);
     if (isNetwork) {
@@ -80,8 +82,10 @@ std::string NameForChoice(const RowItem& item, const std::string& host, const st
       break;
   }
   std::string typedHost = Trimmed(host);
-  if (typedHost.find(':') != std::string::npos && typedHost.front() != '[') typedHost = "[" + typedHost + "]";
-  return std::string(item.kind == RowKind::RawTcp ? "tcp:" : "rfc2217:") + typedHost + ":" + Trimmed(port);
+  if (typedHost.find(':') != std::string::npos && typedHost.front() != '[')
+    typedHost = "[" + typedHost + "]";
+  return std::string(item.kind == RowKind::RawTcp ? "tcp:" : "rfc2217:") + typedHost + ":" +
+         Trimmed(port);
 }
 
 bool SamePort(const std::string& a, const std::string& b) {

@@ -32,7 +32,8 @@ std::string DeviceCaption(const ports::PortEntry& device);
 // "Found automatically", each device the machine has now, `current` when it
 // is a device path that is not among them (an adapter unplugged meanwhile),
 // then the two kinds of network port.
-std::vector<RowItem> RowItems(const std::vector<ports::PortEntry>& devices, const std::string& current);
+std::vector<RowItem> RowItems(const std::vector<ports::PortEntry>& devices,
+                              const std::string& current);
 
 // The entry, host and port that show `name` (empty: found automatically).
 RowChoice ChoiceForName(const std::vector<RowItem>& items, const std::string& name);

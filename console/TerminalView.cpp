@@ -33,9 +33,9 @@ void TForm1::bTerminalClick(TObject*) {
 }
 
 void TForm1::ShowSettingsView(bool shown) {
-  TControl* const settingsView[] = {rgChan1Mic, rgChan2Mic,   rgChan3AD,   rgChan4AD,
-                                    rgChan9AD,  rgChan10AD,   rgPhone1Chan, rgPhone2Chan,
-                                    rgTally,    rgAutoCue,    Panel1};
+  TControl* const settingsView[] = {rgChan1Mic, rgChan2Mic, rgChan3AD,    rgChan4AD,
+                                    rgChan9AD,  rgChan10AD, rgPhone1Chan, rgPhone2Chan,
+                                    rgTally,    rgAutoCue,  Panel1};
   for (TControl* control : settingsView) control->Visible = shown;
 }
 

@@ -120,14 +120,13 @@ bool OptionsFit(const Invocation& invocation, const std::vector<std::string>& gi
         (option == "--facility" && command == "backup") || (option == "--jobs" && facility) ||
         (option == "--plugin" && command == "check") ||
         (option == "--timeout" && invocation.plugin) ||
-        (option == "--json" &&
-         (command == "show" || command == "set" || command == "restore" || command == "diff" ||
-          command == "fader" || command == "journal" ||
-          (command == "check" && !invocation.plugin)));
+        (option == "--json" && (command == "show" || command == "set" || command == "restore" ||
+                                command == "diff" || command == "fader" || command == "journal" ||
+                                (command == "check" && !invocation.plugin)));
     if (!fits) {
-      *error = option + " does not apply to " + (option == "--plugin" || option == "--facility"
-                                                     ? command
-                                                     : CommandShown(invocation));
+      *error =
+          option + " does not apply to " +
+          (option == "--plugin" || option == "--facility" ? command : CommandShown(invocation));
       return false;
     }
   }
@@ -136,8 +135,7 @@ bool OptionsFit(const Invocation& invocation, const std::vector<std::string>& gi
 
 bool IsCommand(const std::string& word) {
   for (const char* command :
-       {"show", "set", "backup", "restore", "diff", "fader", "send", "monitor", "journal",
-        "check"})
+       {"show", "set", "backup", "restore", "diff", "fader", "send", "monitor", "journal", "check"})
     if (word == command) return true;
   return false;
 }
@@ -177,8 +175,9 @@ ArgumentsResult ParseArguments(const std::vector<std::string>& arguments, Invoca
     if (argument == "--help") return ArgumentsResult::Help;
     if (argument == "--version") return ArgumentsResult::Version;
     if (argument == "--json" || argument == "--watch" || argument == "--plugin") {
-      (argument == "--json" ? invocation->json
-                            : argument == "--watch" ? invocation->watch : invocation->plugin) = true;
+      (argument == "--json"    ? invocation->json
+       : argument == "--watch" ? invocation->watch
+                               : invocation->plugin) = true;
       given.push_back(argument);
       continue;
     }

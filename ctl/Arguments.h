@@ -14,11 +14,11 @@ struct Invocation {
   std::string command;
   // What follows the command: name=value settings, a file, or the text to send.
   std::vector<std::string> operands;
-  int fader = 0;        // fader: 1 to 99
-  bool watch = false;   // fader --watch
-  int waitMs = 500;     // send --wait
-  std::string logPath;  // monitor --log
-  std::string since;          // journal --since
+  int fader = 0;             // fader: 1 to 99
+  bool watch = false;        // fader --watch
+  int waitMs = 500;          // send --wait
+  std::string logPath;       // monitor --log
+  std::string since;         // journal --since
   std::string facilityPath;  // backup --facility
   bool plugin = false;       // check --plugin
   int jobs = 16;             // check, backup --facility: consoles open at once

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ctl/DifferenceRows.h"
-#include "ctl/JsonOutput.h"
 #include "ctl/ExitCodes.h"
+#include "ctl/JsonOutput.h"
 #include "protocol/Printable.h"
 
 namespace {
@@ -54,8 +54,7 @@ std::string StateName(ConsoleState state) {
 }
 
 std::string StateText(const ConsoleOutcome& outcome) {
-  if (outcome.state == ConsoleState::CannotOpen)
-    return "cannot open: " + Printable(outcome.cause);
+  if (outcome.state == ConsoleState::CannotOpen) return "cannot open: " + Printable(outcome.cause);
   if (outcome.state != ConsoleState::Differs) return StateName(outcome.state);
   std::string names;
   for (const SettingDifference& difference : outcome.differences)

@@ -10,8 +10,8 @@ std::optional<SettingValues> ReadConsole(const std::string& port, ConsoleOutcome
   std::string error, cause;
   std::unique_ptr<ConsoleLine> line = OpenLineUnlessStopped(port, &error, &cause);
   if (!line) {
-    failure->state = cause == ports::kHeldByAnotherProgram ? ConsoleState::Held
-                                                           : ConsoleState::CannotOpen;
+    failure->state =
+        cause == ports::kHeldByAnotherProgram ? ConsoleState::Held : ConsoleState::CannotOpen;
     failure->cause = cause;
     return std::nullopt;
   }

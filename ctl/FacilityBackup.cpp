@@ -53,8 +53,8 @@ int Save(const PlannedConsole& planned, const SettingValues& values, const std::
                               TimeStamp(std::chrono::system_clock::now());
   std::string error;
   if (!WriteWholeFile(path, FormatSettingFile(values, comment), &error))
-    return Complain(ExitUsage, who + ": not backed up: cannot write " + Printable(path) + ": " +
-                                   error);
+    return Complain(ExitUsage,
+                    who + ": not backed up: cannot write " + Printable(path) + ": " + error);
   for (const std::string& warning : SharedDigitalInputWarnings(values))
     Complain(ExitDone, who + ": warning: " + warning);
   return ExitDone;
@@ -78,8 +78,7 @@ int RunFacilityBackup(const Invocation& invocation) {
     return Complain(ExitUsage, Printable(folder) + ": no such folder; no port was opened");
   std::vector<PlannedConsole> consoles;
   std::vector<std::string> refusals;
-  if (!LoadFacility(invocation.facilityPath, &consoles, &refusals))
-    return RefuseFacility(refusals);
+  if (!LoadFacility(invocation.facilityPath, &consoles, &refusals)) return RefuseFacility(refusals);
   for (const std::string& problem : PortsConfProblemsFor(PortsOf(consoles)))
     Complain(ExitDone, problem);
 
@@ -91,8 +90,7 @@ int RunFacilityBackup(const Invocation& invocation) {
   // order.
   int worst = ExitDone;
   for (size_t i = 0; i < consoles.size(); ++i) {
-    if (!pool.WaitFor(i, ConsolePool::Clock::time_point::max()))
-      return EndRun(pool, StopStatus());
+    if (!pool.WaitFor(i, ConsolePool::Clock::time_point::max())) return EndRun(pool, StopStatus());
     const int status = reads[i].values ? Save(consoles[i], *reads[i].values, folder)
                                        : NotRead(consoles[i], reads[i].failure);
     worst = Worse(worst, status);

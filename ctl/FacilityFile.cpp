@@ -70,8 +70,8 @@ class FacilityReader {
                                "' (COM1 to COM4, a device path such as /dev/ttyUSB0, "
                                "tcp:HOST:PORT or rfc2217:HOST:PORT)");
     if (names_.count(name) != 0)
-      return Refuse(place, name + " is given twice (first at line " +
-                               std::to_string(names_[name]) + ")");
+      return Refuse(place,
+                    name + " is given twice (first at line " + std::to_string(names_[name]) + ")");
     // Two consoles cannot share a line: the second would find it held.
     const std::string key = SamePortKey(port);
     if (ports_.count(key) != 0) {
@@ -101,7 +101,7 @@ class FacilityReader {
 
   std::vector<std::string>* refusals_;
   std::vector<FacilityConsole> consoles_;
-  std::map<std::string, int> names_;  // name -> line
+  std::map<std::string, int> names_;           // name -> line
   std::map<std::string, FirstMention> ports_;  // what the port opens -> its first line
 };
 
@@ -121,8 +121,7 @@ bool IsPortName(const std::string& port) {
   return port.size() > 1 && port[0] == '/';
 }
 
-std::vector<FacilityConsole> ParseFacilityFile(const std::string& text,
-                                               const std::string& fileName,
+std::vector<FacilityConsole> ParseFacilityFile(const std::string& text, const std::string& fileName,
                                                std::vector<std::string>* refusals) {
   FacilityReader reader(refusals);
   std::istringstream lines(text.compare(0, 3, Utf8ByteOrderMark) == 0 ? text.substr(3) : text);

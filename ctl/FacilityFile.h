@@ -20,8 +20,7 @@ struct FacilityConsole {
 // Reads a whole facility file. Every line that is refused adds one message
 // that begins with "FILE:LINE: "; the consoles are those of the lines
 // accepted, in the file's order.
-std::vector<FacilityConsole> ParseFacilityFile(const std::string& text,
-                                               const std::string& fileName,
+std::vector<FacilityConsole> ParseFacilityFile(const std::string& text, const std::string& fileName,
                                                std::vector<std::string>* refusals);
 
 // Whether brennick-ctl can open a port of that name: COM1 to COM4, a device

@@ -24,11 +24,16 @@ std::optional<long long> SpanMilliseconds(const std::string& text) {
     count = count * 10 + (text[i] - '0');
   }
   switch (text.back()) {
-    case 's': return count * MsPerSecond;
-    case 'm': return count * 60 * MsPerSecond;
-    case 'h': return count * 3600 * MsPerSecond;
-    case 'd': return count * 86400 * MsPerSecond;
-    default: return std::nullopt;
+    case 's':
+      return count * MsPerSecond;
+    case 'm':
+      return count * 60 * MsPerSecond;
+    case 'h':
+      return count * 3600 * MsPerSecond;
+    case 'd':
+      return count * 86400 * MsPerSecond;
+    default:
+      return std::nullopt;
   }
 }
 

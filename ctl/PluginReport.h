@@ -2,7 +2,8 @@
 // plugin's output. The first line is the service's status, a text and the
 // performance data:
 //
-//   BRENNICK CONSOLES WARNING - 11 of 12 as planned. studio3 differs: phone1 | consoles=12 planned=11 differ=1 silent=0 unreachable=0
+//   BRENNICK CONSOLES WARNING - 11 of 12 as planned. studio3 differs: phone1 | consoles=12
+//   planned=11 differ=1 silent=0 unreachable=0
 //
 // then one line per console that is not as planned. The exit status is the
 // status: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN. No text holds a ";", which

@@ -70,7 +70,8 @@ std::string DifferencesText(const std::vector<SettingDifference>& differences) {
 
 std::string DifferencesJson(const std::string& port, const std::string& file,
                             const std::vector<SettingDifference>& differences) {
-  return JsonOutputLine({{"port", port}, {"file", file}, {"differences", DifferenceRows(differences)}});
+  return JsonOutputLine(
+      {{"port", port}, {"file", file}, {"differences", DifferenceRows(differences)}});
 }
 
 std::vector<std::string> SharedDigitalInputWarnings(const SettingValues& values) {

@@ -38,7 +38,8 @@ std::unique_ptr<ConsoleLine> OpenLine(const Invocation& invocation) {
   // Named as every other message names the port: as given, a COM port with
   // its device ("tcp:studio3:4001: connection refused").
   if (!line && !StopRequested())
-    Complain(ExitPort, Printable(cause.empty() ? error : PortWithDevice(invocation.port) + ": " + cause));
+    Complain(ExitPort,
+             Printable(cause.empty() ? error : PortWithDevice(invocation.port) + ": " + cause));
   return line;
 }
 

@@ -70,8 +70,7 @@ int Apply(const Invocation& invocation, const SettingValues& wanted) {
   SetPlan plan = PlanSet(*before, wanted);
   const size_t planned = plan.Steps().size();
   const size_t sent = SendAll(invocation, *line, plan);
-  if (sent < planned)
-    return StopRequested() ? StoppedPartway(sent, planned) : PortFailed(*line);
+  if (sent < planned) return StopRequested() ? StoppedPartway(sent, planned) : PortFailed(*line);
 
   std::optional<SettingValues> after = ReadSettings(reader, &failure);
   if (!after) return NoAnswer(*line, "the console did not answer the read-back: " + failure);

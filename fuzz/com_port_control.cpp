@@ -24,8 +24,8 @@ struct Outcome {
 
   bool operator==(const Outcome& other) const {
     return data == other.data && outgoing == other.outgoing &&
-           std::memcmp(&answered, &other.answered, sizeof answered) == 0 &&
-           offer == other.offer && broken == other.broken;
+           std::memcmp(&answered, &other.answered, sizeof answered) == 0 && offer == other.offer &&
+           broken == other.broken;
   }
 };
 
@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     whole.Sent(whole.Outgoing().size());
     whole.SendData(reinterpret_cast<const BYTE*>(toSend.data()), toSend.size());
     std::string doubled;
-    for (const char c : toSend) doubled += c == '\xFF' ? std::string("\xFF\xFF") : std::string(1, c);
+    for (const char c : toSend)
+      doubled += c == '\xFF' ? std::string("\xFF\xFF") : std::string(1, c);
     Require(whole.Outgoing() == doubled, "data leaves with every 0xFF doubled");
   }
   return 0;

@@ -14,8 +14,9 @@ namespace {
 
 bool StaysInItsFolder(const std::string& name) {
   return !name.empty() && name.size() <= 64 && name[0] != '.' && name[0] != '-' &&
-         name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                "0123456789._-") == std::string::npos;
+         name.find_first_not_of(
+             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+             "0123456789._-") == std::string::npos;
 }
 
 }  // namespace
@@ -25,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = provider.ConsumeRemainingBytesAsString();
 
   std::vector<std::string> refusals;
-  const std::vector<FacilityConsole> consoles =
-      ParseFacilityFile(text, "facility.conf", &refusals);
+  const std::vector<FacilityConsole> consoles = ParseFacilityFile(text, "facility.conf", &refusals);
   for (const std::string& refusal : refusals) {
     Require(refusal.rfind("facility.conf:", 0) == 0, "a refusal names the file and line");
     Require(IsPrintableAscii(refusal), "a refusal is printable");
@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::vector<std::string> refusedAgain;
-  const std::vector<FacilityConsole> back =
-      ParseFacilityFile(again, "again.conf", &refusedAgain);
+  const std::vector<FacilityConsole> back = ParseFacilityFile(again, "again.conf", &refusedAgain);
   Require(refusedAgain.empty(), "what was taken parses with nothing refused");
   Require(back.size() == consoles.size(), "what was taken parses back whole");
   for (std::size_t i = 0; i < back.size(); ++i)

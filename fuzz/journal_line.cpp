@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::optional<IsoTime> time = ParseIsoTime(line)) {
     Require(time->month >= 1 && time->month <= 12 && time->day >= 1 && time->day <= 31,
             "a date read is a date");
-    Require(time->hour <= 23 && time->minute <= 59 && time->second <= 60 &&
-                time->millisecond <= 999,
-            "a time read is a time");
+    Require(
+        time->hour <= 23 && time->minute <= 59 && time->second <= 60 && time->millisecond <= 999,
+        "a time read is a time");
     if (time->offsetSeconds) UtcMilliseconds(*time);
   }
   return 0;

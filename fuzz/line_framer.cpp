@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(line.text.size() <= longest, "no line longer than the longest");
     Require((line.end == LineEnd::Cut) == (line.text.size() == longest),
             "exactly the pieces of the longest line's length are cut");
-    Require(line.end == LineEnd::CarriageReturn ||
-                ReplyValue(line.text.c_str(), line.end) == NoReply,
-            "a cut piece has no value");
+    Require(
+        line.end == LineEnd::CarriageReturn || ReplyValue(line.text.c_str(), line.end) == NoReply,
+        "a cut piece has no value");
     Require(line.text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos,
             "no line holds CR, LF or NUL");
     joined += line.text;

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   NetworkPortName parsed;
   const NetworkNameCheck check = ports::ParseNetworkPortName(name, &parsed);
-  const bool prefixed = strncasecmp(name.c_str(), "tcp:", 4) == 0 ||
-                        strncasecmp(name.c_str(), "rfc2217:", 8) == 0;
+  const bool prefixed =
+      strncasecmp(name.c_str(), "tcp:", 4) == 0 || strncasecmp(name.c_str(), "rfc2217:", 8) == 0;
   Require((check != NetworkNameCheck::kNotNetwork) == prefixed,
           "a network port exactly when the name has its prefix");
   if (check != NetworkNameCheck::kNetwork) return 0;

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& name : conf.names) {
     if (name.empty()) continue;
     Require(ports::PortNameProblem(name).empty(), "a name kept is one a port can open");
-    Require(std::none_of(name.begin(), name.end(), [](char c) { return c == '\n' || c == '\r' || c == '\0'; }),
+    Require(std::none_of(name.begin(), name.end(),
+                         [](char c) { return c == '\n' || c == '\r' || c == '\0'; }),
             "a name kept never holds a line end");
   }
 

@@ -43,8 +43,8 @@ std::string TextOf(const sim::Command& command) {
       break;
     case CommandKind::kPhone1:
     case CommandKind::kPhone2:
-      std::snprintf(text, sizeof text, "M%c %02dP!", command.kind == CommandKind::kPhone1 ? '1' : '2',
-                    command.number);
+      std::snprintf(text, sizeof text, "M%c %02dP!",
+                    command.kind == CommandKind::kPhone1 ? '1' : '2', command.number);
       break;
     case CommandKind::kSave:
       return "SV!";
@@ -65,7 +65,9 @@ std::string TextOf(const sim::Command& command) {
 
 // Where std::vector's comparison finds it.
 namespace sim {
-bool operator==(const Frame& a, const Frame& b) { return a.text == b.text && a.complete == b.complete; }
+bool operator==(const Frame& a, const Frame& b) {
+  return a.text == b.text && a.complete == b.complete;
+}
 }  // namespace sim
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

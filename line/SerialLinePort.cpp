@@ -2,8 +2,8 @@
 
 #include "line/ConsoleLine.h"
 #include "line/LineSetup.h"
-#include "ports/PortFile.h"
 #include "ports/OpenFailure.h"
+#include "ports/PortFile.h"
 #include "ports/PortMap.h"
 
 namespace {

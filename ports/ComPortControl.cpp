@@ -96,7 +96,8 @@ std::string ComPortControl::FaultCause() const {
     case Fault::kProtocol:
       return "the server broke the Telnet protocol";
     case Fault::kTooMuchData:
-      return "the server sent more than " + limit + " of data while the port waited for its answers";
+      return "the server sent more than " + limit +
+             " of data while the port waited for its answers";
     case Fault::kTooMuchOutgoing:
       return "more than " + limit + " waits to go to the server, which reads nothing";
     case Fault::kUnagreedOption: {
@@ -126,8 +127,7 @@ void ComPortControl::AskForSettings() {
   SendCommand(kSetControl, &kAskFlow, 1);
 }
 
-void ComPortControl::SetLine(const FarLineSettings& line, bool send_flow, bool dtr,
-                             bool rts) {
+void ComPortControl::SetLine(const FarLineSettings& line, bool send_flow, bool dtr, bool rts) {
   answered_ = {};
   const unsigned char baud[4] = {
       static_cast<unsigned char>(line.baud >> 24), static_cast<unsigned char>(line.baud >> 16),
@@ -143,13 +143,11 @@ void ComPortControl::SetLine(const FarLineSettings& line, bool send_flow, bool d
   SendCommand(kSetControl, &rts_code, 1);
 }
 
-void ComPortControl::SendCommand(unsigned char command, const unsigned char* value,
-                                 size_t size) {
+void ComPortControl::SendCommand(unsigned char command, const unsigned char* value, size_t size) {
   if (Broken()) return;
   unsigned char buffer[5] = {command};
   std::memcpy(buffer + 1, value, size);
-  telnet_subnegotiation(telnet_, kComPortOption, reinterpret_cast<const char*>(buffer),
-                        size + 1);
+  telnet_subnegotiation(telnet_, kComPortOption, reinterpret_cast<const char*>(buffer), size + 1);
 }
 
 void ComPortControl::OnEvent(telnet_t*, telnet_event_t* event, void* self) {

@@ -11,24 +11,26 @@ struct SpeedCode {
 };
 
 const SpeedCode kSpeeds[] = {
-    {50, B50},           {75, B75},           {110, B110},
-    {134, B134},         {150, B150},         {200, B200},
-    {300, B300},         {600, B600},         {1200, B1200},
-    {1800, B1800},       {2400, B2400},       {4800, B4800},
-    {9600, B9600},       {19200, B19200},     {38400, B38400},
-    {57600, B57600},     {115200, B115200},   {230400, B230400},
-    {460800, B460800},   {500000, B500000},   {576000, B576000},
-    {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
-    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000},
-    {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
+    {50, B50},           {75, B75},           {110, B110},         {134, B134},
+    {150, B150},         {200, B200},         {300, B300},         {600, B600},
+    {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
+    {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
+    {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
+    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
+    {3500000, B3500000}, {4000000, B4000000},
 };
 
 BYTE ByteSizeOf(tcflag_t cflag) {
   switch (cflag & CSIZE) {
-    case CS5: return 5;
-    case CS6: return 6;
-    case CS7: return 7;
-    default: return 8;
+    case CS5:
+      return 5;
+    case CS6:
+      return 6;
+    case CS7:
+      return 7;
+    default:
+      return 8;
   }
 }
 
@@ -40,22 +42,42 @@ BYTE ParityOf(tcflag_t cflag) {
 
 bool SizeFlag(BYTE byte_size, tcflag_t* flag) {
   switch (byte_size) {
-    case 5: *flag = CS5; return true;
-    case 6: *flag = CS6; return true;
-    case 7: *flag = CS7; return true;
-    case 8: *flag = CS8; return true;
-    default: return false;
+    case 5:
+      *flag = CS5;
+      return true;
+    case 6:
+      *flag = CS6;
+      return true;
+    case 7:
+      *flag = CS7;
+      return true;
+    case 8:
+      *flag = CS8;
+      return true;
+    default:
+      return false;
   }
 }
 
 bool ParityFlags(BYTE parity, tcflag_t* flags) {
   switch (parity) {
-    case NOPARITY: *flags = 0; return true;
-    case ODDPARITY: *flags = PARENB | PARODD; return true;
-    case EVENPARITY: *flags = PARENB; return true;
-    case MARKPARITY: *flags = PARENB | PARODD | CMSPAR; return true;
-    case SPACEPARITY: *flags = PARENB | CMSPAR; return true;
-    default: return false;
+    case NOPARITY:
+      *flags = 0;
+      return true;
+    case ODDPARITY:
+      *flags = PARENB | PARODD;
+      return true;
+    case EVENPARITY:
+      *flags = PARENB;
+      return true;
+    case MARKPARITY:
+      *flags = PARENB | PARODD | CMSPAR;
+      return true;
+    case SPACEPARITY:
+      *flags = PARENB | CMSPAR;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -63,10 +85,17 @@ bool ParityFlags(BYTE parity, tcflag_t* flags) {
 // "two stop bits" means one and a half.
 bool StopFlag(BYTE stop_bits, BYTE byte_size, tcflag_t* flag) {
   switch (stop_bits) {
-    case ONESTOPBIT: *flag = 0; return true;
-    case ONE5STOPBITS: *flag = CSTOPB; return byte_size == 5;
-    case TWOSTOPBITS: *flag = CSTOPB; return true;
-    default: return false;
+    case ONESTOPBIT:
+      *flag = 0;
+      return true;
+    case ONE5STOPBITS:
+      *flag = CSTOPB;
+      return byte_size == 5;
+    case TWOSTOPBITS:
+      *flag = CSTOPB;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -164,8 +193,7 @@ DCB MergeWithLastSet(const DCB& last_set, const DCB& device) {
   merged.XoffChar = device.XoffChar;
   // The terminal cannot tell one and a half stop bits from two once a
   // pseudo-terminal has forced 8 data bits.
-  bool kept_one_and_a_half =
-      last_set.StopBits == ONE5STOPBITS && device.StopBits == TWOSTOPBITS;
+  bool kept_one_and_a_half = last_set.StopBits == ONE5STOPBITS && device.StopBits == TWOSTOPBITS;
   if (!kept_one_and_a_half) merged.StopBits = device.StopBits;
   return merged;
 }

@@ -227,8 +227,8 @@ int WaitForSocket(int fd, short events, Clock::time_point deadline) {
   }
 }
 
-int ConnectBefore(const std::string& host, const std::string& port,
-                  Clock::time_point deadline, ConnectFailure* failure) {
+int ConnectBefore(const std::string& host, const std::string& port, Clock::time_point deadline,
+                  ConnectFailure* failure) {
   std::shared_ptr<Lookup> lookup;
   if (!Resolve(host, port, deadline, &lookup, failure)) return -1;
   int error_number = ETIMEDOUT;

@@ -19,8 +19,8 @@ struct ConnectFailure {
 
 // Looks the host up and connects to the port, both before the deadline.
 // Returns a connected, non-blocking socket, or -1 with the failure.
-int ConnectBefore(const std::string& host, const std::string& port,
-                  Clock::time_point deadline, ConnectFailure* failure);
+int ConnectBefore(const std::string& host, const std::string& port, Clock::time_point deadline,
+                  ConnectFailure* failure);
 
 // Waits until fd is ready for events or the deadline passes. The events that
 // came (0 at the deadline), or -1 when poll() failed.

@@ -136,8 +136,7 @@ class NetworkDevice : public PortDevice {
     FarLineSettings wanted;
     if (!FarLineFromDcb(dcb, &wanted)) return ERROR_INVALID_PARAMETER;
     if (control_) {
-      control_->SetLine(wanted, wanted.flow != known_flow_,
-                        dcb.fDtrControl != DTR_CONTROL_DISABLE,
+      control_->SetLine(wanted, wanted.flow != known_flow_, dcb.fDtrControl != DTR_CONTROL_DISABLE,
                         dcb.fRtsControl != RTS_CONTROL_DISABLE);
       DWORD status = AwaitAnswer([this] { return HasAllLineAnswers(control_->Answered()); });
       if (status != ERROR_SUCCESS) return status;
@@ -154,9 +153,8 @@ class NetworkDevice : public PortDevice {
   // far port's line settings, which shows that the port is really served;
   // a server that has the port busy closes the connection instead.
   DWORD ConfirmComPortControl(Clock::time_point deadline, std::string* cause) {
-    DWORD status = AwaitUntil(deadline, [this] {
-      return control_->ComPortOffer() != ComPortControl::Offer::kAwaited;
-    });
+    DWORD status = AwaitUntil(
+        deadline, [this] { return control_->ComPortOffer() != ComPortControl::Offer::kAwaited; });
     if (status == ERROR_SUCCESS) {
       control_->AskForSettings();
       status = AwaitUntil(deadline, [this] { return HasAllLineAnswers(control_->Answered()); });

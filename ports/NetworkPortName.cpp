@@ -1,7 +1,7 @@
 #include "ports/NetworkPortName.h"
 
-#include <cctype>
 #include <strings.h>
+#include <cctype>
 
 namespace ports {
 namespace {

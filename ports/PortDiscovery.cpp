@@ -38,7 +38,7 @@ bool HasUart(const std::string& sys_root, const std::string& kernel_name) {
 }
 
 PortEntry Adapter(const std::string& sys_root, const std::string& device,
-                   const std::string& kernel_name) {
+                  const std::string& kernel_name) {
   return PortEntry{device, kernel_name, AdapterProduct(sys_root, kernel_name), true};
 }
 

@@ -45,8 +45,8 @@ bool IsPortNumber(int number) { return number >= 1 && number <= kPortCount; }
 // is wrong with it).
 bool IsDeviceName(const char* name) {
   NetworkPortName network;
-  return name != nullptr && (IsLocalDeviceName(name) || ParseNetworkPortName(name, &network) !=
-                                                            NetworkNameCheck::kNotNetwork);
+  return name != nullptr && (IsLocalDeviceName(name) ||
+                             ParseNetworkPortName(name, &network) != NetworkNameCheck::kNotNetwork);
 }
 
 }  // namespace

@@ -21,13 +21,11 @@ void RecordNothingBehind(const char* name) {
     return;
   }
   RecordOpenFailure(shown, "no serial port found for it (no UART at /dev/ttyS" +
-                                      std::to_string(number - 1) +
-                                      ", no USB or ACM adapter left for it)");
+                               std::to_string(number - 1) + ", no USB or ACM adapter left for it)");
 }
 
 // A serial port that a server offers: the failure names the host and port.
-DWORD OpenServedPort(const NetworkPortName& name,
-                     std::unique_ptr<PortDevice>* device) {
+DWORD OpenServedPort(const NetworkPortName& name, std::unique_ptr<PortDevice>* device) {
   std::string cause;
   DWORD error = OpenNetworkDevice(name, device, &cause);
   if (error != ERROR_SUCCESS) RecordOpenFailure(NetworkPortLabel(name), cause);
@@ -42,8 +40,9 @@ DWORD OpenDevice(const std::string& device_name, std::unique_ptr<PortDevice>* de
     case NetworkNameCheck::kNetwork:
       return OpenServedPort(network, device);
     case NetworkNameCheck::kMalformed:
-      RecordOpenFailure(device_name, "not a network port; write tcp:HOST:PORT or "
-                                     "rfc2217:HOST:PORT");
+      RecordOpenFailure(device_name,
+                        "not a network port; write tcp:HOST:PORT or "
+                        "rfc2217:HOST:PORT");
       return ERROR_INVALID_NAME;
     case NetworkNameCheck::kNotNetwork:
       break;

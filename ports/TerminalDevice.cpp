@@ -10,8 +10,8 @@
 #include <cerrno>
 
 #include "ports/DcbTermios.h"
-#include "ports/ErrnoCodes.h"
 #include "ports/ErrnoCauses.h"
+#include "ports/ErrnoCodes.h"
 #include "ports/OpenFailure.h"
 
 namespace ports {
@@ -164,8 +164,7 @@ class TerminalDevice : public PortDevice {
 
 }  // namespace
 
-DWORD OpenTerminalDevice(const std::string& device_path,
-                         std::unique_ptr<PortDevice>* device) {
+DWORD OpenTerminalDevice(const std::string& device_path, std::unique_ptr<PortDevice>* device) {
   int fd = open(device_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return FailedOpen(device_path, errno);
   const bool is_terminal = isatty(fd) == 1;

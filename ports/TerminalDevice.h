@@ -11,7 +11,6 @@ namespace ports {
 
 // Opens the device for exclusive use and puts a terminal into raw mode.
 // Returns ERROR_SUCCESS and the device, or the code of the failure.
-DWORD OpenTerminalDevice(const std::string& device_path,
-                         std::unique_ptr<PortDevice>* device);
+DWORD OpenTerminalDevice(const std::string& device_path, std::unique_ptr<PortDevice>* device);
 
 }  // namespace ports

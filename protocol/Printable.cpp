@@ -33,8 +33,7 @@ size_t Utf8Length(const std::string& text, size_t at, unsigned long* codePoint) 
 // Controls of the upper half, and the characters that turn the direction in
 // which a terminal shows what follows.
 bool IsHidden(unsigned long codePoint) {
-  return (codePoint >= 0x80 && codePoint <= 0x9F) ||
-         (codePoint >= 0x202A && codePoint <= 0x202E) ||
+  return (codePoint >= 0x80 && codePoint <= 0x9F) || (codePoint >= 0x202A && codePoint <= 0x202E) ||
          (codePoint >= 0x2066 && codePoint <= 0x2069);
 }
 

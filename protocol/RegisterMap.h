@@ -2,9 +2,9 @@
 // it writes to them.
 #pragma once
 
-const int MicRegister = 0x33B;      // bit 0 channel 1, bit 1 channel 2: set means mic
-const int InputRegister = 0x326;    // bits 2, 3, 8, 9: channels 3, 4, 9, 10 on digital
-const int Phone1Register = 0x348;   // the channel on the phone, less one
+const int MicRegister = 0x33B;     // bit 0 channel 1, bit 1 channel 2: set means mic
+const int InputRegister = 0x326;   // bits 2, 3, 8, 9: channels 3, 4, 9, 10 on digital
+const int Phone1Register = 0x348;  // the channel on the phone, less one
 const int Phone2Register = 0x34A;
 const int TallyRegister = 0x318;    // bit 13: continuous tallies
 const int AutoCueRegister = 0x33F;  // bit 2: AutoCue off

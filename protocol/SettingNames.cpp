@@ -23,15 +23,20 @@ const char* NameOf(Setting setting) { return Names[static_cast<int>(setting)]; }
 const std::vector<const char*>& ValueNamesOf(Setting setting) {
   switch (setting) {
     case Setting::Chan1Mic:
-    case Setting::Chan2Mic: return MicLine;
+    case Setting::Chan2Mic:
+      return MicLine;
     case Setting::Chan3AD:
     case Setting::Chan4AD:
     case Setting::Chan9AD:
-    case Setting::Chan10AD: return AnalogDigital;
+    case Setting::Chan10AD:
+      return AnalogDigital;
     case Setting::Phone1Chan:
-    case Setting::Phone2Chan: return PhoneChannels;
-    case Setting::Tally: return PulsedContinuous;
-    case Setting::AutoCue: return OnOff;
+    case Setting::Phone2Chan:
+      return PhoneChannels;
+    case Setting::Tally:
+      return PulsedContinuous;
+    case Setting::AutoCue:
+      return OnOff;
   }
   return OnOff;
 }

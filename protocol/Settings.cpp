@@ -56,9 +56,8 @@ std::vector<CommandStep> InputCommands(int channel, int item) {
 }  // namespace
 
 const std::vector<Setting> AllSettings = {
-    Setting::Chan1Mic, Setting::Chan2Mic,   Setting::Chan3AD,    Setting::Chan4AD,
-    Setting::Chan9AD,  Setting::Chan10AD,   Setting::Phone1Chan, Setting::Phone2Chan,
-    Setting::Tally,    Setting::AutoCue,
+    Setting::Chan1Mic, Setting::Chan2Mic,   Setting::Chan3AD,    Setting::Chan4AD, Setting::Chan9AD,
+    Setting::Chan10AD, Setting::Phone1Chan, Setting::Phone2Chan, Setting::Tally,   Setting::AutoCue,
 };
 
 const SettingInfo& InfoOf(Setting setting) { return Infos[static_cast<int>(setting)]; }
@@ -80,28 +79,43 @@ std::vector<Setting> SettingsIn(int address) {
 
 int ItemFromRegister(Setting setting, int value) {
   switch (setting) {
-    case Setting::Chan1Mic: return Bit(value, 0) ? 0 : 1;
-    case Setting::Chan2Mic: return Bit(value, 1) ? 0 : 1;
-    case Setting::Chan3AD: return Bit(value, 2);
-    case Setting::Chan4AD: return Bit(value, 3);
-    case Setting::Chan9AD: return Bit(value, 8);
-    case Setting::Chan10AD: return Bit(value, 9);
+    case Setting::Chan1Mic:
+      return Bit(value, 0) ? 0 : 1;
+    case Setting::Chan2Mic:
+      return Bit(value, 1) ? 0 : 1;
+    case Setting::Chan3AD:
+      return Bit(value, 2);
+    case Setting::Chan4AD:
+      return Bit(value, 3);
+    case Setting::Chan9AD:
+      return Bit(value, 8);
+    case Setting::Chan10AD:
+      return Bit(value, 9);
     case Setting::Phone1Chan:
-    case Setting::Phone2Chan: return PhoneItem(value);
-    case Setting::Tally: return Bit(value, 13);
-    case Setting::AutoCue: return Bit(value, 2);
+    case Setting::Phone2Chan:
+      return PhoneItem(value);
+    case Setting::Tally:
+      return Bit(value, 13);
+    case Setting::AutoCue:
+      return Bit(value, 2);
   }
   return 0;
 }
 
 std::vector<CommandStep> CommandsFor(Setting setting, int item) {
   switch (setting) {
-    case Setting::Chan1Mic: return Send(item == 0 ? "MC 1+!" : "MC 1-!");
-    case Setting::Chan2Mic: return Send(item == 0 ? "MC 2+!" : "MC 2-!");
-    case Setting::Chan3AD: return InputCommands(3, item);
-    case Setting::Chan4AD: return InputCommands(4, item);
-    case Setting::Chan9AD: return InputCommands(9, item);
-    case Setting::Chan10AD: return InputCommands(10, item);
+    case Setting::Chan1Mic:
+      return Send(item == 0 ? "MC 1+!" : "MC 1-!");
+    case Setting::Chan2Mic:
+      return Send(item == 0 ? "MC 2+!" : "MC 2-!");
+    case Setting::Chan3AD:
+      return InputCommands(3, item);
+    case Setting::Chan4AD:
+      return InputCommands(4, item);
+    case Setting::Chan9AD:
+      return InputCommands(9, item);
+    case Setting::Chan10AD:
+      return InputCommands(10, item);
     case Setting::Phone1Chan:
       if (item == 0) return PhoneOffCommands(Phone1Register);
       return Send(Format("M1 %.02dP!", item + 1));
@@ -109,8 +123,10 @@ std::vector<CommandStep> CommandsFor(Setting setting, int item) {
       // Phone 2 also keeps its channel in its register.
       if (item == 0) return PhoneOffCommands(Phone2Register);
       return {{0, WriteRegisterCommand(Phone2Register, item)}, {0, Format("M2 %.02dP!", item + 1)}};
-    case Setting::Tally: return Send(item == 0 ? "TC -!" : "TC +!");
-    case Setting::AutoCue: return Send(item == 0 ? "AQ +!" : "AQ -!");
+    case Setting::Tally:
+      return Send(item == 0 ? "TC -!" : "TC +!");
+    case Setting::AutoCue:
+      return Send(item == 0 ? "AQ +!" : "AQ -!");
   }
   return {};
 }
@@ -118,10 +134,15 @@ std::vector<CommandStep> CommandsFor(Setting setting, int item) {
 std::optional<Setting> PartnerToReset(Setting setting, int item) {
   if (item == 0) return std::nullopt;
   switch (setting) {
-    case Setting::Chan3AD: return Setting::Chan9AD;
-    case Setting::Chan9AD: return Setting::Chan3AD;
-    case Setting::Chan4AD: return Setting::Chan10AD;
-    case Setting::Chan10AD: return Setting::Chan4AD;
-    default: return std::nullopt;
+    case Setting::Chan3AD:
+      return Setting::Chan9AD;
+    case Setting::Chan9AD:
+      return Setting::Chan3AD;
+    case Setting::Chan4AD:
+      return Setting::Chan10AD;
+    case Setting::Chan10AD:
+      return Setting::Chan4AD;
+    default:
+      return std::nullopt;
   }
 }

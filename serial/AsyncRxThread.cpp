@@ -108,7 +108,8 @@ void AsyncRxThread::Execute() {
     memset(ReadBuffer, 0, sizeof ReadBuffer);
     if (!StartRead()) {
       if (GetLastError() != ERROR_IO_PENDING) {
-        if (GetLastError() == ERROR_DEVICE_NOT_CONNECTED) Gone.store(true, std::memory_order_release);
+        if (GetLastError() == ERROR_DEVICE_NOT_CONNECTED)
+          Gone.store(true, std::memory_order_release);
         PauseAfterFailedRead();
         continue;
       }

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/Thread.h"
 #include "platform/WindowsCalls.h"
+#include "platform/vcl/Thread.h"
 #include "protocol/LineFramer.h"
 
 class AsyncRxThread : public TThread {
@@ -89,9 +89,9 @@ class AsyncRxThread : public TThread {
   // The start of a read and a purge exclude each other, so a read is wholly
   // before or wholly after each purge.
   std::mutex PurgeLock;
-  unsigned PurgeCount;       // under PurgeLock; written by the main thread
-  unsigned ReadPurgeCount;   // the count when the read at hand started
-  unsigned LinePurgeCount;   // the count of the read that began the line under construction
+  unsigned PurgeCount;      // under PurgeLock; written by the main thread
+  unsigned ReadPurgeCount;  // the count when the read at hand started
+  unsigned LinePurgeCount;  // the count of the read that began the line under construction
   // What a purge took out of the port while the echo was on, one string for
   // each read it took, with the count before that purge; under PurgeLock.
   // The thread frames these, stale, before it reads again.

@@ -2,8 +2,8 @@
 
 #include "line/LineSetup.h"
 #include "ports/OpenFailure.h"
-#include "ports/PortOpen.h"
 #include "ports/PortFile.h"
+#include "ports/PortOpen.h"
 
 namespace {
 
@@ -30,10 +30,10 @@ const char* ConfigureLine(HANDLE port, int baud) {
 
 PortSetup SetUpPort(int index, int baud) {
   PortSetup setup;
-  HANDLE port = CreateFileA(ports::PortFileName(PortNames[index]).c_str(),
-                            GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE port =
+      CreateFileA(ports::PortFileName(PortNames[index]).c_str(), GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
   if (port == INVALID_HANDLE_VALUE) {
     setup.open_error = GetLastError();
     ports::NoteOpenFailure(PortNames[index], setup.open_error);

@@ -26,6 +26,6 @@ struct PortSetup {
 PortSetup SetUpPort(int index, int baud);
 
 // The line for the console on a freshly created handle: the console's line
-// settings at `baud` (SetLineSettings) and the link's time-outs. Null when it is set up, otherwise the message of the step that
-// failed.
+// settings at `baud` (SetLineSettings) and the link's time-outs. Null when it is set up, otherwise
+// the message of the step that failed.
 const char* ConfigureLine(HANDLE port, int baud);

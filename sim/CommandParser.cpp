@@ -5,9 +5,7 @@
 namespace sim {
 namespace {
 
-bool IsUpperHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
+bool IsUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 

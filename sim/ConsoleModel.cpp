@@ -10,10 +10,14 @@ int InputSourceBit(int channel) { return channel - 1; }
 // The channel that shares a channel's digital input: 3 with 9, 4 with 10.
 int DigitalPartner(int channel) {
   switch (channel) {
-    case 3: return 9;
-    case 9: return 3;
-    case 4: return 10;
-    default: return 4;
+    case 3:
+      return 9;
+    case 9:
+      return 3;
+    case 4:
+      return 10;
+    default:
+      return 4;
   }
 }
 
@@ -82,8 +86,8 @@ ModelSnapshot ConsoleModel::Snapshot() const { return {registers_, trims_, saves
 
 void ConsoleModel::SetBit(std::uint16_t address, int bit, bool set) {
   const auto mask = static_cast<std::uint16_t>(1u << bit);
-  registers_[address] = static_cast<std::uint16_t>(set ? registers_[address] | mask
-                                                       : registers_[address] & ~mask);
+  registers_[address] =
+      static_cast<std::uint16_t>(set ? registers_[address] | mask : registers_[address] & ~mask);
 }
 
 // A digital input serves one channel of its pair at a time: giving it to one

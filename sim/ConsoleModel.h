@@ -11,14 +11,15 @@
 
 namespace sim {
 
-constexpr std::uint16_t kMicLineRegister = 0x33B;      // bit 0 channel 1, bit 1 channel 2: mic
-constexpr std::uint16_t kInputSourceRegister = 0x326;  // bits 2, 3, 8, 9: channels 3, 4, 9, 10 digital
-constexpr std::uint16_t kPhone1Register = 0x348;       // channel number less one
+constexpr std::uint16_t kMicLineRegister = 0x33B;  // bit 0 channel 1, bit 1 channel 2: mic
+constexpr std::uint16_t kInputSourceRegister =
+    0x326;                                        // bits 2, 3, 8, 9: channels 3, 4, 9, 10 digital
+constexpr std::uint16_t kPhone1Register = 0x348;  // channel number less one
 constexpr std::uint16_t kPhone2Register = 0x34A;
-constexpr std::uint16_t kTallyRegister = 0x318;        // bit 13: continuous tallies
-constexpr std::uint16_t kAutoCueRegister = 0x33F;      // bit 2: AutoCue off
+constexpr std::uint16_t kTallyRegister = 0x318;    // bit 13: continuous tallies
+constexpr std::uint16_t kAutoCueRegister = 0x33F;  // bit 2: AutoCue off
 constexpr std::uint16_t kInHandRegister = 0x330;
-constexpr std::uint16_t kFirstFaderRegister = 0x38C;   // fader 1; fader 10 is 0x395
+constexpr std::uint16_t kFirstFaderRegister = 0x38C;  // fader 1; fader 10 is 0x395
 constexpr int kFaderCount = 10;
 
 bool IsFaderRegister(std::uint16_t address);

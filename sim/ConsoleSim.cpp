@@ -318,10 +318,9 @@ int ConsoleSim::PollTimeout(Clock::time_point now) const {
     if (!unasked_after_read_.empty()) consider(unasked_after_read_.front());
     if (!delayed_.empty()) consider(delayed_.front().first);
     const Misbehaviour& misbehaviour = options_.misbehaviour;
-    const bool flood_waits_for_clock = misbehaviour.flood != FloodKind::kNone &&
-                                       misbehaviour.flood_bytes_per_second > 0 &&
-                                       flood_sent_ < misbehaviour.flood_total_bytes &&
-                                       output_.size() < kFloodLowWater;
+    const bool flood_waits_for_clock =
+        misbehaviour.flood != FloodKind::kNone && misbehaviour.flood_bytes_per_second > 0 &&
+        flood_sent_ < misbehaviour.flood_total_bytes && output_.size() < kFloodLowWater;
     if (flood_waits_for_clock) consider(now + kFloodTick);
   }
   if (!next) return -1;
@@ -508,8 +507,8 @@ void ConsoleSim::WriteOutput() {
 }
 
 void ConsoleSim::Record(const std::string& text) {
-  const auto since_start = std::chrono::duration_cast<std::chrono::microseconds>(
-      Clock::now() - start_);
+  const auto since_start =
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_);
   const std::string line = FormatLogLine({since_start, text}) + "\n";
   log_.Add({since_start, text});
   if (log_file_ != nullptr) {
@@ -544,8 +543,7 @@ void ConsoleSim::RestartMisbehaviour(Clock::time_point now) {
 
 bool ConsoleSim::OpenLine() {
   if (!line_.Open(&error_)) return false;
-  if (!options_.link_path.empty() &&
-      !PointLink(options_.link_path, line_.slave_path(), &error_)) {
+  if (!options_.link_path.empty() && !PointLink(options_.link_path, line_.slave_path(), &error_)) {
     line_.Close();
     return false;
   }

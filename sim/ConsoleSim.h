@@ -33,11 +33,11 @@
 namespace sim {
 
 struct SimOptions {
-  std::string link_path;           // also make this path a symbolic link to the slave
-  std::string log_path;            // also write the log to this file
+  std::string link_path;  // also make this path a symbolic link to the slave
+  std::string log_path;   // also write the log to this file
   std::size_t log_limit = CommandLog::kDefaultLimit;  // entries kept in memory
-  bool log_to_stdout = false;      // also write the log to standard output
-  bool print_slave_path = false;   // first line of standard output: the slave's path
+  bool log_to_stdout = false;                         // also write the log to standard output
+  bool print_slave_path = false;           // first line of standard output: the slave's path
   std::vector<RegisterSetting> registers;  // set on top of the start state
   FaderMotionOptions faders;
   Misbehaviour misbehaviour;

@@ -23,9 +23,9 @@ enum class ReplyStyle {
 // What a flood puts on the line.
 enum class FloodKind {
   kNone,
-  kLines,  // "F00D\r" again and again
-  kBytes,  // "0123456789ABCDEF" again and again, never a carriage return
-  kNoise,  // NUL and the bytes 0x80 to 0xFF in turn, never a carriage return
+  kLines,    // "F00D\r" again and again
+  kBytes,    // "0123456789ABCDEF" again and again, never a carriage return
+  kNoise,    // NUL and the bytes 0x80 to 0xFF in turn, never a carriage return
   kLetters,  // "A" again and again, never a carriage return: hex digits that say nothing
 };
 
@@ -52,18 +52,18 @@ struct MixedReplies {
 };
 
 struct Misbehaviour {
-  bool silent = false;         // answer no register read at all
-  int reply_delay_ms = 0;      // hold every answer back this long
-  int answer_every = 1;        // answer only reads N, 2N, 3N, ... (counted from 1)
+  bool silent = false;     // answer no register read at all
+  int reply_delay_ms = 0;  // hold every answer back this long
+  int answer_every = 1;    // answer only reads N, 2N, 3N, ... (counted from 1)
   ReplyStyle reply_style = ReplyStyle::kNormal;
   ReplyMix reply_mix;
 
-  int unasked_every_ms = 0;             // 0: never send a line unasked
-  int unasked_after_read_ms = 0;        // 0: never; else send it this long after each read
-  std::string unasked_text = "0BAD";    // sent with a carriage return behind it
+  int unasked_every_ms = 0;           // 0: never send a line unasked
+  int unasked_after_read_ms = 0;      // 0: never; else send it this long after each read
+  std::string unasked_text = "0BAD";  // sent with a carriage return behind it
 
   FloodKind flood = FloodKind::kNone;
-  int flood_bytes_per_second = 0;       // 0: as fast as the line takes them
+  int flood_bytes_per_second = 0;  // 0: as fast as the line takes them
   std::size_t flood_total_bytes = 1 << 20;
 
   // Commands with these mnemonics ("AB", "MC") are logged but not carried

@@ -94,7 +94,9 @@ bool ApplyValueFlag(const std::string& flag, const std::string& value, SimOption
                     std::string* error) {
   Misbehaviour& misbehaviour = options->misbehaviour;
   FaderMotionOptions& faders = options->faders;
-  const auto count = [&](long long lowest) { return Number(value, lowest, std::numeric_limits<int>::max()); };
+  const auto count = [&](long long lowest) {
+    return Number(value, lowest, std::numeric_limits<int>::max());
+  };
   if (flag == "--link") {
     options->link_path = value;
   } else if (flag == "--log") {
@@ -158,11 +160,10 @@ bool ApplyValueFlag(const std::string& flag, const std::string& value, SimOption
   } else if (flag == "--unasked-text") {
     misbehaviour.unasked_text = value;
   } else if (flag == "--flood") {
-    const auto kind = Choice<FloodKind>(
-        value, {{"lines", FloodKind::kLines},
-                {"bytes", FloodKind::kBytes},
-                {"noise", FloodKind::kNoise},
-                {"letters", FloodKind::kLetters}});
+    const auto kind = Choice<FloodKind>(value, {{"lines", FloodKind::kLines},
+                                                {"bytes", FloodKind::kBytes},
+                                                {"noise", FloodKind::kNoise},
+                                                {"letters", FloodKind::kLetters}});
     if (!kind) return false;
     misbehaviour.flood = *kind;
   } else if (flag == "--flood-rate") {

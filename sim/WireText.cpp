@@ -24,11 +24,16 @@ const std::string& FloodPattern(FloodKind kind) {
   static const std::string letters = "A";
   static const std::string none;
   switch (kind) {
-    case FloodKind::kLines: return lines;
-    case FloodKind::kBytes: return bytes;
-    case FloodKind::kNoise: return noise;
-    case FloodKind::kLetters: return letters;
-    case FloodKind::kNone: break;
+    case FloodKind::kLines:
+      return lines;
+    case FloodKind::kBytes:
+      return bytes;
+    case FloodKind::kNoise:
+      return noise;
+    case FloodKind::kLetters:
+      return letters;
+    case FloodKind::kNone:
+      break;
   }
   return none;
 }
@@ -38,13 +43,20 @@ const std::string& FloodPattern(FloodKind kind) {
 std::string FormatReply(std::uint16_t value, ReplyStyle style) {
   const std::string upper = Hex4(value, "%04X");
   switch (style) {
-    case ReplyStyle::kNormal: return upper + "\r";
-    case ReplyStyle::kGarbage: return "GHIJ\r";
-    case ReplyStyle::kShort: return upper.substr(0, 2) + "\r";
-    case ReplyStyle::kLowerCase: return Hex4(value, "%04x") + "\r";
-    case ReplyStyle::kTrailingText: return upper + " extra\r";
-    case ReplyStyle::kCrLf: return upper + "\r\n";
-    case ReplyStyle::kBinary: return upper + std::string("\0\x80\xFF\r", 4);
+    case ReplyStyle::kNormal:
+      return upper + "\r";
+    case ReplyStyle::kGarbage:
+      return "GHIJ\r";
+    case ReplyStyle::kShort:
+      return upper.substr(0, 2) + "\r";
+    case ReplyStyle::kLowerCase:
+      return Hex4(value, "%04x") + "\r";
+    case ReplyStyle::kTrailingText:
+      return upper + " extra\r";
+    case ReplyStyle::kCrLf:
+      return upper + "\r\n";
+    case ReplyStyle::kBinary:
+      return upper + std::string("\0\x80\xFF\r", 4);
   }
   return upper + "\r";
 }

@@ -37,8 +37,8 @@ TButton* NewButton(TForm1* form, TWinControl* parent, const char* name, int left
   return button;
 }
 
-TLabel* NewLabel(TForm1* form, TWinControl* parent, const char* name, int left, int top,
-                 int width, int height, const char* caption) {
+TLabel* NewLabel(TForm1* form, TWinControl* parent, const char* name, int left, int top, int width,
+                 int height, const char* caption) {
   auto* label = new TLabel(form);
   label->Name = name;
   label->Parent = parent;
@@ -47,8 +47,8 @@ TLabel* NewLabel(TForm1* form, TWinControl* parent, const char* name, int left, 
   return label;
 }
 
-TEdit* NewEdit(TForm1* form, TWinControl* parent, const char* name, int left, int top,
-               int width, int height, const char* text) {
+TEdit* NewEdit(TForm1* form, TWinControl* parent, const char* name, int left, int top, int width,
+               int height, const char* text) {
   auto* edit = new TEdit(form);
   edit->Name = name;
   edit->Parent = parent;
@@ -243,14 +243,12 @@ void BuildMainMenu(TForm1* f) {
 // that each control lands in its place whatever its siblings held before.
 // "AutoCue" comes after the memo, not after "Output Tallies".
 void SetTabOrder(TForm1* f) {
-  TWinControl* const windowOrder[] = {f->rgPhone1Chan, f->rgPhone2Chan, f->rgChan1Mic,
-                                      f->rgChan2Mic,   f->rgChan3AD,    f->rgChan4AD,
-                                      f->rgChan9AD,    f->rgChan10AD,   f->rgTally,
-                                      f->Panel1,       f->bTerminal,    f->Memo1,
-                                      f->rgAutoCue,    f->bClearMemo};
-  TWinControl* const panelOrder[] = {f->ComboBox1, f->bInHand,      f->bTrim,
-                                     f->eInHand,   f->eFaderReading, f->ProgressBar1,
-                                     f->Button1,   f->AllFaders};
+  TWinControl* const windowOrder[] = {
+      f->rgPhone1Chan, f->rgPhone2Chan, f->rgChan1Mic, f->rgChan2Mic, f->rgChan3AD,
+      f->rgChan4AD,    f->rgChan9AD,    f->rgChan10AD, f->rgTally,    f->Panel1,
+      f->bTerminal,    f->Memo1,        f->rgAutoCue,  f->bClearMemo};
+  TWinControl* const panelOrder[] = {f->ComboBox1,     f->bInHand,      f->bTrim,   f->eInHand,
+                                     f->eFaderReading, f->ProgressBar1, f->Button1, f->AllFaders};
   int order = 0;
   for (TWinControl* control : windowOrder) control->TabOrder = order++;
   order = 0;

@@ -24,7 +24,8 @@ TLabel* NewLabel(TPortsDialogForm* d, const std::string& name, int left, int top
   return label;
 }
 
-TEdit* NewEdit(TPortsDialogForm* d, const std::string& name, int left, int top, int width, int height) {
+TEdit* NewEdit(TPortsDialogForm* d, const std::string& name, int left, int top, int width,
+               int height) {
   auto* edit = new TEdit(d);
   edit->Name = name.c_str();
   edit->Parent = d;

@@ -84,8 +84,10 @@ class ComboWidget : public QComboBox {
     QStyleOptionComboBox option;
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 4);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText =
+        fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 4);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
   }
 };
@@ -116,12 +118,14 @@ TComboBox::TComboBox(TComponent* AOwner)
              if (combo->isEditable())
                combo->setEditText(ToQt(text));
              else
-               combo->setCurrentIndex(combo->findText(ToQt(text), Qt::MatchExactly | Qt::MatchCaseSensitive));
+               combo->setCurrentIndex(
+                   combo->findText(ToQt(text), Qt::MatchExactly | Qt::MatchCaseSensitive));
              StateOf(widget_)->lastText = combo->currentText();
            }),
       Items(nullptr),
-      ItemHeight([this] { return ComboOf(widget_)->property("itemHeight").toInt(); },
-                 [this](const int& height) { ComboOf(widget_)->setProperty("itemHeight", height); }),
+      ItemHeight(
+          [this] { return ComboOf(widget_)->property("itemHeight").toInt(); },
+          [this](const int& height) { ComboOf(widget_)->setProperty("itemHeight", height); }),
       ItemIndex(
           [this] {
             QComboBox* combo = ComboOf(widget_);
@@ -165,7 +169,8 @@ TComboBox::TComboBox(TComponent* AOwner)
   // A list to pick from has no edit text: its change is the choice of
   // another item.
   QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this, state, combo](int) {
-    if (combo->isEditable() || state->codeChanges > 0 || combo->currentText() == state->lastText) return;
+    if (combo->isEditable() || state->codeChanges > 0 || combo->currentText() == state->lastText)
+      return;
     state->lastText = combo->currentText();
     RunHandler(this, [this] {
       if (OnChange) OnChange(this);

@@ -47,7 +47,8 @@ void ChangeFont(QWidget* widget, const std::function<void(QFont&)>& change) {
 TFont::TFont(QWidget* widget)
     : Name([this] { return String(widget_->font().family().toStdString()); },
            [this](const String& name) {
-             ChangeFont(widget_, [&](QFont& f) { f.setFamily(QString::fromStdString(name.str())); });
+             ChangeFont(widget_,
+                        [&](QFont& f) { f.setFamily(QString::fromStdString(name.str())); });
            }),
       Height([this] { return -PixelSizeOf(widget_->font()); },
              [this](const int& height) {
@@ -56,24 +57,28 @@ TFont::TFont(QWidget* widget)
                int pixels = height < 0 ? -height : static_cast<int>(std::lround(height * 0.85));
                if (pixels > 0) ChangeFont(widget_, [&](QFont& f) { f.setPixelSize(pixels); });
              }),
-      Size([this] { return static_cast<int>(std::lround(PixelSizeOf(widget_->font()) / kPixelsPerPoint)); },
-           [this](const int& points) {
-             int pixels = static_cast<int>(std::lround(points * kPixelsPerPoint));
-             if (pixels > 0) ChangeFont(widget_, [&](QFont& f) { f.setPixelSize(pixels); });
-           }),
-      Color([this] {
-              QColor c = widget_->palette().color(QPalette::WindowText);
-              if (c == ClassicColor(clWindow)) return clWindow;
-              if (c == ClassicColor(clBtnFace)) return clBtnFace;
-              return clWindowText;
-            },
-            [this](const TColor& color) {
-              QPalette palette = widget_->palette();
-              palette.setColor(QPalette::WindowText, ClassicColor(color));
-              palette.setColor(QPalette::Text, ClassicColor(color));
-              palette.setColor(QPalette::ButtonText, ClassicColor(color));
-              widget_->setPalette(palette);
-            }),
+      Size(
+          [this] {
+            return static_cast<int>(std::lround(PixelSizeOf(widget_->font()) / kPixelsPerPoint));
+          },
+          [this](const int& points) {
+            int pixels = static_cast<int>(std::lround(points * kPixelsPerPoint));
+            if (pixels > 0) ChangeFont(widget_, [&](QFont& f) { f.setPixelSize(pixels); });
+          }),
+      Color(
+          [this] {
+            QColor c = widget_->palette().color(QPalette::WindowText);
+            if (c == ClassicColor(clWindow)) return clWindow;
+            if (c == ClassicColor(clBtnFace)) return clBtnFace;
+            return clWindowText;
+          },
+          [this](const TColor& color) {
+            QPalette palette = widget_->palette();
+            palette.setColor(QPalette::WindowText, ClassicColor(color));
+            palette.setColor(QPalette::Text, ClassicColor(color));
+            palette.setColor(QPalette::ButtonText, ClassicColor(color));
+            widget_->setPalette(palette);
+          }),
       widget_(widget) {}
 
 // ---- TControl -------------------------------------------------------------
@@ -85,7 +90,8 @@ TControl::TControl(TComponent* AOwner, QWidget* widget)
       Top([this] { return BoundsPart(1); }, [this](const int& v) { SetBoundsPart(1, v); }),
       Width([this] { return BoundsPart(2); }, [this](const int& v) { SetBoundsPart(2, v); }),
       Height([this] { return BoundsPart(3); }, [this](const int& v) { SetBoundsPart(3, v); }),
-      Visible([this] { return ReadVisible(); }, [this](const bool& visible) { ApplyVisible(visible); }),
+      Visible([this] { return ReadVisible(); },
+              [this](const bool& visible) { ApplyVisible(visible); }),
       // The control's own flag: a control in a disabled panel stays Enabled.
       Enabled([this] { return !widget_->testAttribute(Qt::WA_ForceDisabled); },
               [this](const bool& enabled) { widget_->setEnabled(enabled); }),
@@ -123,7 +129,9 @@ TControl::~TControl() {
   delete widget_;
 }
 
-void TControl::SetBounds(int left, int top, int width, int height) { ApplyBounds(left, top, width, height); }
+void TControl::SetBounds(int left, int top, int width, int height) {
+  ApplyBounds(left, top, width, height);
+}
 
 void TControl::ApplyBounds(int left, int top, int width, int height) {
   widget_->setGeometry(left, top, std::max(0, width), std::max(0, height));
@@ -170,7 +178,8 @@ int TControl::ScreenTop() const { return widget_->mapTo(widget_->window(), QPoin
 
 TWinControl::TWinControl(TComponent* AOwner, QWidget* widget)
     : TControl(AOwner, widget),
-      TabOrder([this] { return IndexInTabList(); }, [this](const int& position) { MoveInTabList(position); }),
+      TabOrder([this] { return IndexInTabList(); },
+               [this](const int& position) { MoveInTabList(position); }),
       TabStop([this] { return tabStop_; },
               [this](const bool& tabStop) {
                 tabStop_ = tabStop;
@@ -194,7 +203,8 @@ bool TWinControl::Focused() const {
 void TWinControl::CollectTabStops(std::vector<QWidget*>& stops) const {
   if (takesFocus_ && tabStop_) stops.push_back(FocusWidget());
   for (TWinControl* child : tabList_) {
-    if (child->visible_ && !child->widget_->testAttribute(Qt::WA_ForceDisabled)) child->CollectTabStops(stops);
+    if (child->visible_ && !child->widget_->testAttribute(Qt::WA_ForceDisabled))
+      child->CollectTabStops(stops);
   }
 }
 

@@ -47,7 +47,6 @@ class FormWindow : public QWidget {
   bool fixed_ = false;
 
  public:
-
   int BarHeight() const {
     if (bar == nullptr) return 0;
     int height = bar->heightForWidth(width());
@@ -90,8 +89,8 @@ class FormWindow : public QWidget {
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
     if (outer == inner) return;  // no window manager
-    const QMargins real(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                        outer.bottom() - inner.bottom());
+    const QMargins real(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
     if (real == frame_) return;
     const QSize outerSize = size().grownBy(frame_);
     frame_ = real;
@@ -193,9 +192,12 @@ TForm::TForm(TComponent* AOwner)
                      int l, t, w, h;
                      ReadBounds(l, t, w, h);
                      QMargins frame = WindowOf(widget_)->Frame();
-                     ApplyBounds(l, t, w, height + WindowOf(widget_)->BarHeight() + frame.top() + frame.bottom());
+                     ApplyBounds(
+                         l, t, w,
+                         height + WindowOf(widget_)->BarHeight() + frame.top() + frame.bottom());
                    }),
-      Position([this] { return impl_->position; }, [this](const TPosition& p) { impl_->position = p; }),
+      Position([this] { return impl_->position; },
+               [this](const TPosition& p) { impl_->position = p; }),
       Menu([this] { return impl_->menu; },
            [this](TMainMenu* const& menu) {
              FormWindow* window = WindowOf(widget_);
@@ -309,7 +311,8 @@ TModalResult TForm::ShowModal() {
   FormWindow* window = WindowOf(widget_);
   TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
   // A window of the main form's, so that the desktop keeps it above it.
-  if (main != nullptr && main != this) window->setParent(main->Widget(), FlagsFor(impl_->borderStyle));
+  if (main != nullptr && main != this)
+    window->setParent(main->Widget(), FlagsFor(impl_->borderStyle));
   window->setWindowModality(Qt::ApplicationModal);
   impl_->modalResult = mrNone;
   Show();
@@ -361,6 +364,7 @@ void TForm::MoveFocus(bool forward) {
   for (int i = 0; i < count && focus != nullptr; ++i) {
     if (stops[i] == focus || stops[i]->isAncestorOf(focus)) current = i;
   }
-  int target = current < 0 ? (forward ? 0 : count - 1) : (current + (forward ? 1 : count - 1)) % count;
+  int target =
+      current < 0 ? (forward ? 0 : count - 1) : (current + (forward ? 1 : count - 1)) % count;
   stops[target]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }

@@ -26,8 +26,10 @@ char TypedCharacter(const QKeyEvent* event) {
 // A key event that types `key` in place of the one pressed.
 QKeyEvent KeyEventFor(char key) {
   const auto code = static_cast<unsigned char>(key);
-  if (code == 13) return QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-  if (code == 8) return QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+  if (code == 13)
+    return QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  if (code == 8)
+    return QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
   return QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(code)));
 }
 
@@ -41,7 +43,8 @@ class MemoEdit : public QPlainTextEdit {
   // Both the memo's own resizes and its viewport's come here.
   void resizeEvent(QResizeEvent* event) override {
     QPlainTextEdit::resizeEvent(event);
-    if (lines != nullptr && event->oldSize().width() != event->size().width()) lines->WidthChanged();
+    if (lines != nullptr && event->oldSize().width() != event->size().width())
+      lines->WidthChanged();
   }
 
   void keyPressEvent(QKeyEvent* event) override {
@@ -82,7 +85,8 @@ TMemo::TMemo(TComponent* AOwner)
       Lines(nullptr),
       WordWrap([this] { return EditOf(widget_)->lineWrapMode() != QPlainTextEdit::NoWrap; },
                [this](const bool& wrap) {
-                 EditOf(widget_)->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+                 EditOf(widget_)->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth
+                                                       : QPlainTextEdit::NoWrap);
                }),
       ScrollBars(
           [this] {
@@ -96,7 +100,8 @@ TMemo::TMemo(TComponent* AOwner)
           [this](const TScrollStyle& style) {
             bool vertical = style == ssVertical || style == ssBoth;
             bool horizontal = style == ssHorizontal || style == ssBoth;
-            EditOf(widget_)->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            EditOf(widget_)->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn
+                                                                 : Qt::ScrollBarAlwaysOff);
             EditOf(widget_)->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn
                                                                      : Qt::ScrollBarAlwaysOff);
           }),

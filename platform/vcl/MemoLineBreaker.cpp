@@ -50,15 +50,16 @@ void MemoLineBreaker::Break(const QString& text, const MemoWrapping& wrapping, P
   layout_.endLayout();
 }
 
-std::vector<std::pair<int, int>> MemoLineBreaker::Pieces(const QString& text, const MemoWrapping& wrapping) {
+std::vector<std::pair<int, int>> MemoLineBreaker::Pieces(const QString& text,
+                                                         const MemoWrapping& wrapping) {
   std::vector<std::pair<int, int>> pieces;
-  Break(text, wrapping, [&](const QTextLine& line) { pieces.emplace_back(line.textStart(), line.textLength()); });
+  Break(text, wrapping,
+        [&](const QTextLine& line) { pieces.emplace_back(line.textStart(), line.textLength()); });
   if (pieces.empty()) pieces.emplace_back(0, 0);
   return pieces;
 }
 
 int MemoLineBreaker::LineCount(const QString& text, const MemoWrapping& wrapping) {
-
   int count = 0;
   Break(text, wrapping, [&](const QTextLine&) { ++count; });
   return count > 0 ? count : 1;

@@ -123,7 +123,8 @@ bool MemoLines::CountAllIfWrappingChanged() const {
   if (counts_valid_ && now == counted_) return false;
   counted_ = now;
   const QTextDocument* document = edit_->document();
-  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) CountLines(block);
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+    CountLines(block);
   counts_valid_ = true;
   return true;
 }

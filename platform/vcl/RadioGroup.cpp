@@ -93,8 +93,8 @@ class RadioGroupBox : public QGroupBox {
     const int topMargin = textHeight + 1 + (rowsHeight % perColumn) / 2;
     for (int i = 0; i < count; ++i) {
       buttons[static_cast<size_t>(i)]->setGeometry((i / perColumn) * buttonWidth + 8,
-                                                   (i % perColumn) * buttonHeight + topMargin, buttonWidth,
-                                                   buttonHeight);
+                                                   (i % perColumn) * buttonHeight + topMargin,
+                                                   buttonWidth, buttonHeight);
     }
   }
 
@@ -151,7 +151,8 @@ class RadioGroupItems : public TStrings {
   explicit RadioGroupItems(RadioGroupBox* box) : box_(box) {}
   int GetCount() const override { return static_cast<int>(box_->buttons.size()); }
   String Get(int index) const override {
-    if (index < 0 || index >= GetCount()) throw Exception(String("List index out of bounds (") + IntToStr(index) + ")");
+    if (index < 0 || index >= GetCount())
+      throw Exception(String("List index out of bounds (") + IntToStr(index) + ")");
     return FromQt(box_->buttons[static_cast<size_t>(index)]->text());
   }
   void Add(const String& text) override { box_->AddItem(ToQt(text)); }

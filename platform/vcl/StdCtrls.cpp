@@ -49,9 +49,11 @@ class ClickableLabel : public QLabel {
     pressed_ = event->button() == Qt::LeftButton;
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    bool click = pressed_ && event->button() == Qt::LeftButton &&
+                 rect().contains(event->position().toPoint());
     pressed_ = false;
-    if (click) RunHandler(owner_, [this] {
+    if (click)
+      RunHandler(owner_, [this] {
         if (owner_->OnClick) owner_->OnClick(owner_);
       });
   }
@@ -76,7 +78,9 @@ TForm* FormOf(TControl* control) {
 TLabel::TLabel(TComponent* AOwner)
     : TControl(AOwner, NewWidget<ClickableLabel>(this)),
       Caption([this] { return FromQt(static_cast<QLabel*>(widget_)->text()); },
-              [this](const String& text) { static_cast<ClickableLabel*>(widget_)->SetText(ToQt(text)); }) {
+              [this](const String& text) {
+                static_cast<ClickableLabel*>(widget_)->SetText(ToQt(text));
+              }) {
   static_cast<ClickableLabel*>(widget_)->FitText();
 }
 
@@ -98,17 +102,20 @@ void TLabel::ReadBounds(int& left, int& top, int& width, int& height) const {
 
 TButton::TButton(TComponent* AOwner)
     : TWinControl(AOwner, NewWidget<QPushButton>()),
-      Caption([this] { return FromQt(static_cast<QPushButton*>(widget_)->text()); },
-              [this](const String& text) { static_cast<QPushButton*>(widget_)->setText(ToQt(text)); }),
-      ModalResult([this] { return modalResult_; }, [this](const TModalResult& result) { modalResult_ = result; }),
+      Caption(
+          [this] { return FromQt(static_cast<QPushButton*>(widget_)->text()); },
+          [this](const String& text) { static_cast<QPushButton*>(widget_)->setText(ToQt(text)); }),
+      ModalResult([this] { return modalResult_; },
+                  [this](const TModalResult& result) { modalResult_ = result; }),
       Default([this] { return widget_->property(kDefaultButtonProperty).toBool(); },
               [this](const bool& isDefault) {
                 widget_->setProperty(kDefaultButtonProperty, isDefault);
                 // Drawn with the heavier frame of the button that Enter clicks.
                 static_cast<QPushButton*>(widget_)->setDefault(isDefault);
               }),
-      Cancel([this] { return widget_->property(kCancelButtonProperty).toBool(); },
-             [this](const bool& isCancel) { widget_->setProperty(kCancelButtonProperty, isCancel); }) {
+      Cancel(
+          [this] { return widget_->property(kCancelButtonProperty).toBool(); },
+          [this](const bool& isCancel) { widget_->setProperty(kCancelButtonProperty, isCancel); }) {
   auto* button = static_cast<QPushButton*>(widget_);
   button->setAutoDefault(false);
   button->setFocusPolicy(Qt::StrongFocus);
@@ -142,11 +149,14 @@ TEdit::TEdit(TComponent* AOwner)
              edit->setCursorPosition(0);
            }),
       ReadOnly([this] { return static_cast<QLineEdit*>(widget_)->isReadOnly(); },
-               [this](const bool& readOnly) { static_cast<QLineEdit*>(widget_)->setReadOnly(readOnly); }),
-      BorderStyle([this] { return static_cast<QLineEdit*>(widget_)->hasFrame() ? bsSingle : bsNone; },
-                  [this](const TBorderStyle& style) {
-                    static_cast<QLineEdit*>(widget_)->setFrame(style != bsNone);
-                  }) {
+               [this](const bool& readOnly) {
+                 static_cast<QLineEdit*>(widget_)->setReadOnly(readOnly);
+               }),
+      BorderStyle(
+          [this] { return static_cast<QLineEdit*>(widget_)->hasFrame() ? bsSingle : bsNone; },
+          [this](const TBorderStyle& style) {
+            static_cast<QLineEdit*>(widget_)->setFrame(style != bsNone);
+          }) {
   InitColor(clWindow);
   widget_->setFocusPolicy(Qt::StrongFocus);
   widget_->resize(121, 21);
@@ -156,10 +166,12 @@ TEdit::TEdit(TComponent* AOwner)
 
 TCheckBox::TCheckBox(TComponent* AOwner)
     : TWinControl(AOwner, NewWidget<QCheckBox>()),
-      Caption([this] { return FromQt(static_cast<QCheckBox*>(widget_)->text()); },
-              [this](const String& text) { static_cast<QCheckBox*>(widget_)->setText(ToQt(text)); }),
-      Checked([this] { return static_cast<QCheckBox*>(widget_)->isChecked(); },
-              [this](const bool& checked) { static_cast<QCheckBox*>(widget_)->setChecked(checked); }) {
+      Caption(
+          [this] { return FromQt(static_cast<QCheckBox*>(widget_)->text()); },
+          [this](const String& text) { static_cast<QCheckBox*>(widget_)->setText(ToQt(text)); }),
+      Checked(
+          [this] { return static_cast<QCheckBox*>(widget_)->isChecked(); },
+          [this](const bool& checked) { static_cast<QCheckBox*>(widget_)->setChecked(checked); }) {
   auto* box = static_cast<QCheckBox*>(widget_);
   box->setFocusPolicy(Qt::StrongFocus);
   box->resize(97, 17);

@@ -53,8 +53,8 @@ int StrToInt(const String& text) {
 
   // Hexadecimal takes all 32 bits, so "$FFFFFFFF" reads as -1 as it does in
   // the class library; decimal must fit the signed range.
-  const uint64_t limit = hex ? 0xFFFFFFFFull
-                             : (negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1);
+  const uint64_t limit =
+      hex ? 0xFFFFFFFFull : (negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1);
   uint64_t value = 0;
   for (; i < s.size(); ++i) {
     int digit = hex ? HexDigitValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);

@@ -102,4 +102,3 @@ void TThread::Synchronize(const std::function<void()>& method) {
 void TThread::Queue(TThread*, const std::function<void()>& method) {
   MainThreadQueue::Instance().Post(method);
 }
-

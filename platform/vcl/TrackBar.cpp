@@ -37,7 +37,8 @@ class TrackSlider : public QSlider {
     }
     // Manual ticks are placed one by one in the class library; none are
     // placed here, so only the ends would show: one interval spans them.
-    setTickInterval(tickStyle == tsAuto ? std::max(1, frequency) : std::max(1, maximum() - minimum()));
+    setTickInterval(tickStyle == tsAuto ? std::max(1, frequency)
+                                        : std::max(1, maximum() - minimum()));
   }
 
   void ApplyOrientation(TTrackBarOrientation orientation) {
@@ -54,8 +55,11 @@ TrackSlider* SliderOf(QWidget* widget) { return static_cast<TrackSlider*>(widget
 
 TTrackBar::TTrackBar(TComponent* AOwner)
     : TWinControl(AOwner, NewWidget<TrackSlider>()),
-      Orientation([this] { return SliderOf(widget_)->orientation() == Qt::Vertical ? trVertical : trHorizontal; },
-                  [this](const TTrackBarOrientation& o) { SliderOf(widget_)->ApplyOrientation(o); }),
+      Orientation(
+          [this] {
+            return SliderOf(widget_)->orientation() == Qt::Vertical ? trVertical : trHorizontal;
+          },
+          [this](const TTrackBarOrientation& o) { SliderOf(widget_)->ApplyOrientation(o); }),
       Min([this] { return SliderOf(widget_)->minimum(); },
           [this](const int& v) {
             SliderOf(widget_)->setMinimum(v);
@@ -89,8 +93,10 @@ TTrackBar::TTrackBar(TComponent* AOwner)
                     widget_->updateGeometry();
                     widget_->update();
                   }),
-      SelStart([this] { return SliderOf(widget_)->selStart; }, [this](const int& v) { SliderOf(widget_)->selStart = v; }),
-      SelEnd([this] { return SliderOf(widget_)->selEnd; }, [this](const int& v) { SliderOf(widget_)->selEnd = v; }),
+      SelStart([this] { return SliderOf(widget_)->selStart; },
+               [this](const int& v) { SliderOf(widget_)->selStart = v; }),
+      SelEnd([this] { return SliderOf(widget_)->selEnd; },
+             [this](const int& v) { SliderOf(widget_)->selEnd = v; }),
       LineSize([this] { return SliderOf(widget_)->singleStep(); },
                [this](const int& v) { SliderOf(widget_)->setSingleStep(v); }),
       PageSize([this] { return SliderOf(widget_)->pageStep(); },

@@ -131,9 +131,12 @@ void ChooseMenuItem(TMenuItem* item) {
       for (QObject* holder : menu->menuAction()->associatedObjects()) {
         auto* bar = qobject_cast<QMenuBar*>(holder);
         if (bar == nullptr || !bar->isVisible()) continue;
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-        if (!menu->isVisible()) menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft()));
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          bar->actionGeometry(menu->menuAction()).center());
+        if (!menu->isVisible())
+          menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft()));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(action).center());
         return;
       }
     }
@@ -144,13 +147,17 @@ void ChooseMenuItem(TMenuItem* item) {
 
 TWinControl* FocusedControl() {
   QWidget* focus = QApplication::focusWidget();
-  if (focus == nullptr && QApplication::activeWindow() != nullptr) focus = QApplication::activeWindow()->focusWidget();
+  if (focus == nullptr && QApplication::activeWindow() != nullptr)
+    focus = QApplication::activeWindow()->focusWidget();
   if (focus == nullptr && Application != nullptr && Application->MainForm() != nullptr) {
     focus = Application->MainForm()->Widget()->focusWidget();
   }
   for (TControl* control = ControlOf(focus); control != nullptr;
-       control = control->Widget()->parentWidget() != nullptr ? ControlOf(control->Widget()->parentWidget()) : nullptr) {
-    if (auto* windowed = dynamic_cast<TWinControl*>(control); windowed != nullptr && dynamic_cast<TForm*>(control) == nullptr) {
+       control = control->Widget()->parentWidget() != nullptr
+                     ? ControlOf(control->Widget()->parentWidget())
+                     : nullptr) {
+    if (auto* windowed = dynamic_cast<TWinControl*>(control);
+        windowed != nullptr && dynamic_cast<TForm*>(control) == nullptr) {
       return windowed;
     }
   }

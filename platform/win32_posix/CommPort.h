@@ -29,8 +29,7 @@ class ComPort : public KernelObject {
  public:
   // Starts the worker of a port on an opened device. Returns ERROR_SUCCESS
   // and the port, or the code of the failure.
-  static DWORD Start(std::unique_ptr<ports::PortDevice> device,
-                     std::shared_ptr<ComPort>* port);
+  static DWORD Start(std::unique_ptr<ports::PortDevice> device, std::shared_ptr<ComPort>* port);
 
   ~ComPort() override;
   void OnHandleClosed() override;
@@ -42,10 +41,10 @@ class ComPort : public KernelObject {
 
   // Start an overlapped read or write. TRUE when it completed at once,
   // otherwise FALSE with ERROR_IO_PENDING or the code of the failure.
-  BOOL StartRead(void* buffer, DWORD length, DWORD* transferred,
-                 OVERLAPPED* overlapped, std::shared_ptr<EventObject> event);
-  BOOL StartWrite(const void* data, DWORD length, DWORD* transferred,
-                  OVERLAPPED* overlapped, std::shared_ptr<EventObject> event);
+  BOOL StartRead(void* buffer, DWORD length, DWORD* transferred, OVERLAPPED* overlapped,
+                 std::shared_ptr<EventObject> event);
+  BOOL StartWrite(const void* data, DWORD length, DWORD* transferred, OVERLAPPED* overlapped,
+                  std::shared_ptr<EventObject> event);
 
   BOOL Result(OVERLAPPED* overlapped, DWORD* transferred, bool wait);
 
@@ -83,8 +82,7 @@ class ComPort : public KernelObject {
   void Close();
   void Wake();
 
-  BOOL StartLocked(Queue* queue, std::unique_ptr<IoRequest> request,
-                   DWORD* transferred);
+  BOOL StartLocked(Queue* queue, std::unique_ptr<IoRequest> request, DWORD* transferred);
   void PumpLocked(Clock::time_point now);
   void ServeReadsLocked(Clock::time_point now);
   void ServeWritesLocked(Clock::time_point now);

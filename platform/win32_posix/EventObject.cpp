@@ -26,8 +26,7 @@ bool EventObject::Wait(DWORD milliseconds) {
   if (milliseconds == INFINITE) {
     signalled_changed_.wait(lock, is_signalled);
   } else {
-    auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::milliseconds(milliseconds);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     if (!signalled_changed_.wait_until(lock, deadline, is_signalled)) return false;
   }
   if (!manual_reset_) signalled_ = false;
@@ -41,8 +40,7 @@ using win32::FindHandleOf;
 
 // Security attributes and names have no meaning here: events are private to
 // the program.
-HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState,
-                    LPCSTR) {
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState, LPCSTR) {
   return win32::AddHandle(
       std::make_shared<EventObject>(bManualReset != FALSE, bInitialState != FALSE));
 }

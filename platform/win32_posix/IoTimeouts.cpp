@@ -11,8 +11,7 @@ const DWORD kMaxDword = 0xFFFFFFFFu;
 const uint64_t kLongestMilliseconds = uint64_t(1) << 40;
 
 // multiplier × bytes + constant, in 64 bits so that no product overflows.
-std::optional<Clock::duration> TotalOf(DWORD multiplier, DWORD constant,
-                                       DWORD bytes) {
+std::optional<Clock::duration> TotalOf(DWORD multiplier, DWORD constant, DWORD bytes) {
   if (multiplier == 0 && constant == 0) return std::nullopt;
   uint64_t milliseconds = uint64_t(multiplier) * bytes + constant;
   if (milliseconds > kLongestMilliseconds) milliseconds = kLongestMilliseconds;
@@ -30,8 +29,7 @@ ReadRule ReadRuleFor(const COMMTIMEOUTS& timeouts, DWORD bytes_wanted) {
     rule.complete_at_once = true;
     return rule;
   }
-  if (interval == kMaxDword && multiplier == kMaxDword && constant != 0 &&
-      constant != kMaxDword) {
+  if (interval == kMaxDword && multiplier == kMaxDword && constant != 0 && constant != kMaxDword) {
     rule.complete_on_first_bytes = true;
     rule.total = std::chrono::milliseconds(constant);
     return rule;
@@ -41,10 +39,9 @@ ReadRule ReadRuleFor(const COMMTIMEOUTS& timeouts, DWORD bytes_wanted) {
   return rule;
 }
 
-std::optional<Clock::duration> WriteTotalFor(const COMMTIMEOUTS& timeouts,
-                                             DWORD bytes_to_write) {
-  return TotalOf(timeouts.WriteTotalTimeoutMultiplier,
-                 timeouts.WriteTotalTimeoutConstant, bytes_to_write);
+std::optional<Clock::duration> WriteTotalFor(const COMMTIMEOUTS& timeouts, DWORD bytes_to_write) {
+  return TotalOf(timeouts.WriteTotalTimeoutMultiplier, timeouts.WriteTotalTimeoutConstant,
+                 bytes_to_write);
 }
 
 }  // namespace win32

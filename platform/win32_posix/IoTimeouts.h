@@ -28,7 +28,6 @@ struct ReadRule {
 ReadRule ReadRuleFor(const COMMTIMEOUTS& timeouts, DWORD bytes_wanted);
 
 // How long a write may take in all; none when both write members are 0.
-std::optional<Clock::duration> WriteTotalFor(const COMMTIMEOUTS& timeouts,
-                                             DWORD bytes_to_write);
+std::optional<Clock::duration> WriteTotalFor(const COMMTIMEOUTS& timeouts, DWORD bytes_to_write);
 
 }  // namespace win32

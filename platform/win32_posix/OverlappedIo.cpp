@@ -45,14 +45,14 @@ BOOL StartRequest(HANDLE hFile, Buffer buffer, DWORD length, DWORD* transferred,
 
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
               LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
-  return StartRequest(hFile, lpBuffer, nNumberOfBytesToRead, lpNumberOfBytesRead,
-                      lpOverlapped, &ComPort::StartRead);
+  return StartRequest(hFile, lpBuffer, nNumberOfBytesToRead, lpNumberOfBytesRead, lpOverlapped,
+                      &ComPort::StartRead);
 }
 
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) {
-  return StartRequest(hFile, lpBuffer, nNumberOfBytesToWrite, lpNumberOfBytesWritten,
-                      lpOverlapped, &ComPort::StartWrite);
+  return StartRequest(hFile, lpBuffer, nNumberOfBytesToWrite, lpNumberOfBytesWritten, lpOverlapped,
+                      &ComPort::StartWrite);
 }
 
 BOOL GetOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped,

@@ -9,8 +9,7 @@ namespace {
 // A request that is neither done nor failed yet.
 const DWORD kStillPending = kStatusPending;
 
-void StartTiming(IoRequest* request, std::optional<Clock::duration> total,
-                 Clock::time_point now) {
+void StartTiming(IoRequest* request, std::optional<Clock::duration> total, Clock::time_point now) {
   request->started = true;
   request->last_byte_at = now;
   if (total) request->total_deadline = now + *total;
@@ -22,8 +21,7 @@ bool ReadIsDue(const IoRequest& request, Clock::time_point now) {
   if (rule.complete_at_once) return true;
   if (rule.complete_on_first_bytes && request.done > 0) return true;
   if (request.total_deadline && now >= *request.total_deadline) return true;
-  return rule.interval && request.done > 0 &&
-         now - request.last_byte_at >= *rule.interval;
+  return rule.interval && request.done > 0 && now - request.last_byte_at >= *rule.interval;
 }
 
 // A read or a write of `length` bytes, not yet under way.
@@ -38,8 +36,8 @@ std::unique_ptr<IoRequest> NewRequest(OVERLAPPED* overlapped, std::shared_ptr<Ev
 
 }  // namespace
 
-BOOL ComPort::StartRead(void* buffer, DWORD length, DWORD* transferred,
-                        OVERLAPPED* overlapped, std::shared_ptr<EventObject> event) {
+BOOL ComPort::StartRead(void* buffer, DWORD length, DWORD* transferred, OVERLAPPED* overlapped,
+                        std::shared_ptr<EventObject> event) {
   CallerLock lock(this);
   auto request = NewRequest(overlapped, std::move(event), length);
   request->read_into = static_cast<BYTE*>(buffer);
@@ -47,8 +45,8 @@ BOOL ComPort::StartRead(void* buffer, DWORD length, DWORD* transferred,
   return StartLocked(&reads_, std::move(request), transferred);
 }
 
-BOOL ComPort::StartWrite(const void* data, DWORD length, DWORD* transferred,
-                         OVERLAPPED* overlapped, std::shared_ptr<EventObject> event) {
+BOOL ComPort::StartWrite(const void* data, DWORD length, DWORD* transferred, OVERLAPPED* overlapped,
+                         std::shared_ptr<EventObject> event) {
   CallerLock lock(this);
   auto request = NewRequest(overlapped, std::move(event), length);
   const BYTE* bytes = static_cast<const BYTE*>(data);
@@ -60,8 +58,7 @@ BOOL ComPort::StartWrite(const void* data, DWORD length, DWORD* transferred,
 // Queues the request and carries it as far as it goes at once: a read whose
 // buffer fills from what has arrived, or a write the device takes whole,
 // completes here and now; anything else is left to the worker.
-BOOL ComPort::StartLocked(Queue* queue, std::unique_ptr<IoRequest> request,
-                          DWORD* transferred) {
+BOOL ComPort::StartLocked(Queue* queue, std::unique_ptr<IoRequest> request, DWORD* transferred) {
   // A port being closed starts nothing, and one whose device has gone no
   // write. A read still takes what came before the far end went, and fails
   // only once nothing is left (FillReadLocked).
@@ -94,8 +91,8 @@ BOOL ComPort::Result(OVERLAPPED* overlapped, DWORD* transferred, bool wait) {
   CallerLock lock(this);
   if (overlapped->Internal == kStatusPending) {
     if (!wait) return FailWith(ERROR_IO_INCOMPLETE);
-    request_completed_.wait(
-        lock.Held(), [overlapped] { return overlapped->Internal != kStatusPending; });
+    request_completed_.wait(lock.Held(),
+                            [overlapped] { return overlapped->Internal != kStatusPending; });
   }
   if (transferred != nullptr) *transferred = static_cast<DWORD>(overlapped->InternalHigh);
   if (overlapped->Internal == ERROR_SUCCESS) return TRUE;
@@ -160,8 +157,7 @@ void ComPort::ServeWritesLocked(Clock::time_point now) {
     if (!request->started) StartTiming(request, request->write_total, now);
     DWORD status = gone_error_ != ERROR_SUCCESS ? gone_error_ : DrainWriteLocked(request);
     // A write time-out ends the write short but without an error.
-    if (status == kStillPending && request->total_deadline &&
-        now >= *request->total_deadline) {
+    if (status == kStillPending && request->total_deadline && now >= *request->total_deadline) {
       status = ERROR_SUCCESS;
     }
     if (status == kStillPending) return;
@@ -177,8 +173,8 @@ DWORD ComPort::FillReadLocked(IoRequest* request, Clock::time_point now) {
   if (TakeQueuedLocked(request) > 0) request->last_byte_at = now;
   while (request->done < request->length) {
     DWORD got = 0;
-    DWORD status = device_->Read(request->read_into + request->done,
-                                 request->length - request->done, &got);
+    DWORD status =
+        device_->Read(request->read_into + request->done, request->length - request->done, &got);
     if (status == ERROR_HANDLE_EOF) return ERROR_SUCCESS;  // end of a plain file
     if (status != ERROR_SUCCESS) {
       if (status != ports::kGoneError || request->done == 0) return FailLocked(status);

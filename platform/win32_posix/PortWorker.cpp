@@ -64,7 +64,8 @@ std::optional<Clock::time_point> ComPort::NextDeadlineLocked() const {
 // second. True when the device has hung up.
 bool ComPort::WaitForDevice(short events, std::optional<Clock::time_point> deadline) {
   pollfd watched[2] = {};
-  watched[0].fd = events != 0 ? device_->Descriptor() : -1;  // -1: nothing to wait for on the device
+  watched[0].fd =
+      events != 0 ? device_->Descriptor() : -1;  // -1: nothing to wait for on the device
   watched[0].events = events;
   watched[1].fd = wake_fd_;
   watched[1].events = POLLIN;

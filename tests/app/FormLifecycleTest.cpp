@@ -59,9 +59,8 @@ TEST_F(FormLifecycleTest, CreateMarksTheStoredPortAndArmsTheConnect) {
     int port;
     const char* checks;
   } cases[] = {
-      {nullptr, 0, "1000"}, {"0\r\n", 0, "1000"}, {"1\r\n", 1, "0100"},
-      {"2\r\n", 2, "0010"}, {"3", 3, "0001"},     {"12\r\n", 1, "0100"},
-      {"9\r\n", 0, "1000"}, {"", 0, "1000"},
+      {nullptr, 0, "1000"}, {"0\r\n", 0, "1000"},  {"1\r\n", 1, "0100"}, {"2\r\n", 2, "0010"},
+      {"3", 3, "0001"},     {"12\r\n", 1, "0100"}, {"9\r\n", 0, "1000"}, {"", 0, "1000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content == nullptr ? "no file" : c.content);

@@ -27,9 +27,7 @@ class PortSettingFileTest : public ::testing::Test {
     fs::permissions(folder, fs::perms::owner_all);
     fs::remove_all(folder);
   }
-  void Put(const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-  }
+  void Put(const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
   std::string Bytes() const {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -48,19 +46,22 @@ TEST_F(PortSettingFileTest, WhatEachContentReadsAs) {
       {"1\r\n", 1},
       {"2\r\n", 2},
       {"3\r\n", 3},
-      {"3", 3},                   // the digit alone, no line end
-      {"12\r\n", 1},              // only the first character counts
+      {"3", 3},       // the digit alone, no line end
+      {"12\r\n", 1},  // only the first character counts
       {"2 and text\r\n", 2},
-      {"2\n", 2},                 // a line feed alone ends the line too
-      {"", 0},                    // empty: as if missing
-      {"\r\n", 0},                // an empty first line
-      {"\n3\r\n", 0},             // only the first line is looked at
-      {"7\r\n", 0},               // no such port
+      {"2\n", 2},      // a line feed alone ends the line too
+      {"", 0},         // empty: as if missing
+      {"\r\n", 0},     // an empty first line
+      {"\n3\r\n", 0},  // only the first line is looked at
+      {"7\r\n", 0},    // no such port
       {"4", 0},
-      {"/", 0},                   // the code just below "0"
-      {" 1\r\n", 0},              // a leading blank
+      {"/", 0},       // the code just below "0"
+      {" 1\r\n", 0},  // a leading blank
       {"x", 0},
-      {std::string("\0" "2", 2), 0},
+      {std::string("\0"
+                   "2",
+                   2),
+       0},
       {"\xff\xfe\x80\x01", 0},    // binary junk
       {std::string(40, '1'), 1},  // a long first line: its first character
   };

@@ -13,11 +13,18 @@ TEST(HexToIntTest, ReadsFourCharactersAsHex) {
     const char* text;
     int start, count, value;
   } cases[] = {
-      {"1a2F", 0, 4, 0x1A2F},      {"0012 and more", 0, 4, 18}, {"12G4", 0, 4, 0x1204},
-      {"FFFF", 0, 4, 65535},       {"FFFF", 0, 0, 0},           {"FFFF", 0, -1, 0},
-      {"xx00ab", 2, 4, 0xAB},      {"7FFFFFFF", 0, 8, 0x7FFFFFFF}, {"-1 +", 0, 4, 0x0100},
+      {"1a2F", 0, 4, 0x1A2F},
+      {"0012 and more", 0, 4, 18},
+      {"12G4", 0, 4, 0x1204},
+      {"FFFF", 0, 4, 65535},
+      {"FFFF", 0, 0, 0},
+      {"FFFF", 0, -1, 0},
+      {"xx00ab", 2, 4, 0xAB},
+      {"7FFFFFFF", 0, 8, 0x7FFFFFFF},
+      {"-1 +", 0, 4, 0x0100},
       // Past eight digits the first ones leave the 32 bits.
-      {"123456789", 0, 9, 0x23456789}, {"FFFF00001234", 0, 12, 0x00001234},
+      {"123456789", 0, 9, 0x23456789},
+      {"FFFF00001234", 0, 12, 0x00001234},
       {"1234567812345678", 0, 16, 0x12345678},
   };
   for (const Case& c : cases) EXPECT_EQ(HexToInt(c.text, c.start, c.count), c.value) << c.text;
@@ -31,10 +38,21 @@ TEST(ReplyValueTest, FourHexDigitsOrNoValue) {
     const char* line;
     int value;
   } cases[] = {
-      {"1A2F", 0x1A2F},   {"1a2f", 0x1A2F}, {"0012 and more", 0x0012}, {"FFFF", 0xFFFF},
-      {"0000", 0},        {"GHIJ", NoReply}, {"12G4", NoReply},        {"-123", NoReply},
-      {" 123", NoReply},  {"1A2", NoReply},  {"", NoReply},            {"1A2\r", NoReply},
-      {"\xC1\xA2" "FF", NoReply},
+      {"1A2F", 0x1A2F},
+      {"1a2f", 0x1A2F},
+      {"0012 and more", 0x0012},
+      {"FFFF", 0xFFFF},
+      {"0000", 0},
+      {"GHIJ", NoReply},
+      {"12G4", NoReply},
+      {"-123", NoReply},
+      {" 123", NoReply},
+      {"1A2", NoReply},
+      {"", NoReply},
+      {"1A2\r", NoReply},
+      {"\xC1\xA2"
+       "FF",
+       NoReply},
   };
   for (const Case& c : cases) EXPECT_EQ(ReplyValue(c.line), c.value) << c.line;
   // Characters after a NUL within the first four do not make up the value.
@@ -181,8 +199,8 @@ TEST_F(CommandChannelTest, WhatThePurgeTakesIsStillShown) {
 TEST_F(CommandChannelTest, ReplyFormsThatCarryAValue) {
   Connect();
   console.Console().SetRegister(0x348, 0x00AB);
-  for (sim::ReplyStyle style : {sim::ReplyStyle::kLowerCase, sim::ReplyStyle::kTrailingText,
-                                sim::ReplyStyle::kCrLf}) {
+  for (sim::ReplyStyle style :
+       {sim::ReplyStyle::kLowerCase, sim::ReplyStyle::kTrailingText, sim::ReplyStyle::kCrLf}) {
     sim::Misbehaviour misbehaviour;
     misbehaviour.reply_style = style;
     console.Console().SetMisbehaviour(misbehaviour);

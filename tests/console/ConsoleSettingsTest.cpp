@@ -11,7 +11,7 @@ namespace {
 struct Choice {
   const char* name;
   std::function<TRadioGroup*(TForm1*)> group;
-  int before;  // the group's index before the choice; -1 none
+  int before;                                  // the group's index before the choice; -1 none
   std::function<void(TForm1*)> partnerBefore;  // sets the partner's state first
   int chosen;
   Commands sent;
@@ -112,12 +112,12 @@ TEST_F(ConsoleSettingsTest, RefreshReadsTheRegisterMapInOrder) {
   Connect();
   struct Register {
     uint16_t address, value;
-  } registers[] = {{0x33B, 0x0002}, {0x326, 0x0208}, {0x348, 9}, {0x34A, 10},
+  } registers[] = {{0x33B, 0x0002}, {0x326, 0x0208}, {0x348, 9},   {0x34A, 10},
                    {0x318, 0x0000}, {0x33F, 0x0000}, {0x330, 6060}};
   for (const Register& r : registers) console.Console().SetRegister(r.address, r.value);
   form->RefreshSettings();
-  EXPECT_EQ(Sent(), (Commands{"RM 033B!", "RM 0326!", "RM 0348!", "RM 034A!", "RM 0318!",
-                               "TC -!", "RM 033F!", "AQ +!", "RM 0330!"}));
+  EXPECT_EQ(Sent(), (Commands{"RM 033B!", "RM 0326!", "RM 0348!", "RM 034A!", "RM 0318!", "TC -!",
+                              "RM 033F!", "AQ +!", "RM 0330!"}));
   EXPECT_EQ(form->rgChan1Mic->ItemIndex, 1);
   EXPECT_EQ(form->rgChan2Mic->ItemIndex, 0);
   EXPECT_EQ(form->rgChan3AD->ItemIndex, 0);
@@ -150,8 +150,8 @@ TEST_F(ConsoleSettingsTest, InHandReadbacks) {
   struct Case {
     uint16_t stored;
     const char* shown;
-  } cases[] = {{0, "0"}, {1660, "32000"}, {6060, "49408"}, {16383, "65280"}, {16384, "65280"},
-               {65535, "65280"}};
+  } cases[] = {{0, "0"},         {1660, "32000"},  {6060, "49408"},
+               {16383, "65280"}, {16384, "65280"}, {65535, "65280"}};
   for (const Case& c : cases) {
     console.Console().SetRegister(0x330, c.stored);
     form->RefreshSettings();
@@ -164,9 +164,9 @@ TEST_F(ConsoleSettingsTest, SilentConsoleChangesNothingAndSendsNothingElse) {
   console.Console().SetMisbehaviour(SilentConsole().misbehaviour);
   form->RefreshSettings();
   EXPECT_EQ(TimeOuts(), 7);
-  for (TRadioGroup* group : {form->rgChan1Mic, form->rgChan2Mic, form->rgChan3AD, form->rgChan4AD,
-                             form->rgChan9AD, form->rgChan10AD, form->rgPhone1Chan,
-                             form->rgPhone2Chan, form->rgTally, form->rgAutoCue})
+  for (TRadioGroup* group :
+       {form->rgChan1Mic, form->rgChan2Mic, form->rgChan3AD, form->rgChan4AD, form->rgChan9AD,
+        form->rgChan10AD, form->rgPhone1Chan, form->rgPhone2Chan, form->rgTally, form->rgAutoCue})
     EXPECT_EQ(group->ItemIndex, -1);
   EXPECT_EQ(form->eInHand->Text, String("32768"));
   for (const std::string& command : Sent()) EXPECT_EQ(command.substr(0, 3), "RM ") << command;
@@ -210,9 +210,8 @@ TEST_F(ConsoleSettingsTest, ClickDuringTheRefreshStaysOnScreenUnsent) {
 TEST(FaderLawTest, TellingEntries) {
   struct Entry {
     int index, value;
-  } entries[] = {{0, 0},      {7, 0},       {8, 1},       {16, 8},       {64, 455},
-                 {125, 3320}, {127, 3481},  {128, 3563},  {192, 11934},  {193, 12121},
-                 {254, 27526}, {255, 32767}};
+  } entries[] = {{0, 0},      {7, 0},      {8, 1},       {16, 8},      {64, 455},    {125, 3320},
+                 {127, 3481}, {128, 3563}, {192, 11934}, {193, 12121}, {254, 27526}, {255, 32767}};
   for (const Entry& e : entries) EXPECT_EQ(FaderLaw[e.index], e.value) << e.index;
   for (int i = 1; i < 256; ++i) EXPECT_GE(FaderLaw[i], FaderLaw[i - 1]) << i;
 }

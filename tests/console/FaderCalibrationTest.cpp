@@ -1,6 +1,6 @@
 // Choosing the fader, trims, reset and the in-hand setting.
-#include "protocol/FaderArithmetic.h"
 #include "platform/vcl/UserInput.h"
+#include "protocol/FaderArithmetic.h"
 #include "tests/console/ConsoleFixture.h"
 
 using namespace std::chrono_literals;
@@ -28,7 +28,9 @@ class FaderCalibrationTest : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    Application->OnException = [this](TObject*, Exception* e) { errors.push_back(e->Message.str()); };
+    Application->OnException = [this](TObject*, Exception* e) {
+      errors.push_back(e->Message.str());
+    };
     Connect();
   }
   void TearDown() override {
@@ -70,12 +72,14 @@ TEST_F(FaderCalibrationTest, TrimAndResetOfAllFaders) {
   form->AllFaders->Checked = true;
   form->bTrimClick(form->bTrim);
   Commands trims;
-  for (int n = 1; n <= 10; ++n) trims.push_back((n < 10 ? "TR 0" : "TR ") + std::to_string(n) + "2514!");
+  for (int n = 1; n <= 10; ++n)
+    trims.push_back((n < 10 ? "TR 0" : "TR ") + std::to_string(n) + "2514!");
   EXPECT_EQ(Sent(), trims);
 
   form->Button1Click(form->Button1);
   Commands reset = {"WM 0330 067C!"};
-  for (int n = 1; n <= 10; ++n) reset.push_back((n < 10 ? "TR 0" : "TR ") + std::to_string(n) + "2000!");
+  for (int n = 1; n <= 10; ++n)
+    reset.push_back((n < 10 ? "TR 0" : "TR ") + std::to_string(n) + "2000!");
   EXPECT_EQ(Sent(), reset);
   EXPECT_EQ(form->LinkState, LinkRefreshPending);
   form->eInHand->Text = "1";
@@ -148,9 +152,8 @@ TEST_F(FaderCalibrationTest, ChosenFaderReadingZeroLeavesTheOldDisplay) {
 TEST_F(FaderCalibrationTest, NumberLabelShowsAndHidesTheInHandControls) {
   auto shown = [&] {
     std::vector<bool> visible;
-    for (TControl* c : std::initializer_list<TControl*>{form->bInHand, form->eInHand,
-                                                        form->eFaderReading, form->Label2,
-                                                        form->Label3})
+    for (TControl* c : std::initializer_list<TControl*>{
+             form->bInHand, form->eInHand, form->eFaderReading, form->Label2, form->Label3})
       visible.push_back(c->Visible);
     return visible;
   };

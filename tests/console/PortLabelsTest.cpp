@@ -64,9 +64,8 @@ TEST_F(PortLabelsTest, MenuOfAMachineWithoutPorts) {
   PortTree tree;
   UseMachine(tree);
   form->FormCreate(form);
-  EXPECT_EQ(ItemCaptions(),
-            (std::vector<std::string>{"COM1   (none)", "COM2   (none)", "COM3   (none)",
-                                      "COM4   (none)"}));
+  EXPECT_EQ(ItemCaptions(), (std::vector<std::string>{"COM1   (none)", "COM2   (none)",
+                                                      "COM3   (none)", "COM4   (none)"}));
 }
 
 TEST_F(PortLabelsTest, MenuNamesTheDevicesAndIsMadeAgainWhenItOpens) {
@@ -90,10 +89,9 @@ TEST_F(PortLabelsTest, MenuNamesTheDevicesAndIsMadeAgainWhenItOpens) {
   tree.PlugAdapter("ttyUSB1", Ftdi, "FT232R USB UART");
   tree.PlugAdapter("ttyUSB2", "usb-1a86_USB_Serial-if00-port0", "USB Serial");
   form->COMPort1Click(form->COMPort1);
-  EXPECT_EQ(ItemCaptions(),
-            (std::vector<std::string>{"COM1   ttyS0", "COM2   ttyACM0  Console Link",
-                                      "COM3   ttyUSB1  FT232R USB UART",
-                                      "COM4   ttyUSB2  USB Serial"}));
+  EXPECT_EQ(ItemCaptions(), (std::vector<std::string>{
+                                "COM1   ttyS0", "COM2   ttyACM0  Console Link",
+                                "COM3   ttyUSB1  FT232R USB UART", "COM4   ttyUSB2  USB Serial"}));
 
   // The environment wins.
   setenv("BRENNICK_COM1", console.Path().c_str(), 1);
@@ -141,8 +139,7 @@ TEST_F(PortLabelsTest, CaptionInEachStateOfTheLink) {
   EXPECT_EQ(Caption(), com1 + "connected");
 
   form->COM21Click(form->COM21);
-  EXPECT_EQ(Caption(), "Brennick Console Setup - COM2 (" + MissingDevicePath(2) +
-                           "): cannot open");
+  EXPECT_EQ(Caption(), "Brennick Console Setup - COM2 (" + MissingDevicePath(2) + "): cannot open");
   form->Timer1Timer(form->Timer1);  // polling on with no link: still COM2
   EXPECT_EQ(Caption(), "Brennick Console Setup - COM2 (" + MissingDevicePath(2) + "): cannot open");
 

@@ -7,8 +7,8 @@
 namespace {
 
 const ports::PortEntry Uart{"/dev/ttyS0", "ttyS0", "", true};
-const ports::PortEntry Ftdi{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KQ3JF-if00-port0", "ttyUSB0",
-                            "FT232R USB UART", true};
+const ports::PortEntry Ftdi{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KQ3JF-if00-port0",
+                            "ttyUSB0", "FT232R USB UART", true};
 const ports::PortEntry Acm{"/dev/ttyACM0", "ttyACM0", "Console Link", true};
 
 std::vector<std::string> Captions(const std::vector<RowItem>& items) {
@@ -19,16 +19,16 @@ std::vector<std::string> Captions(const std::vector<RowItem>& items) {
 
 TEST(PortsDialogRowsTest, TheListOffersTheMachinesDevicesBetweenAutomaticAndNetwork) {
   EXPECT_EQ(Captions(RowItems({Uart, Ftdi, Acm}, "")),
-            (std::vector<std::string>{"Found automatically", "ttyS0",
-                                      "ttyUSB0  FT232R USB UART  usb-FTDI_FT232R_USB_UART_A10KQ3JF-if00-port0",
-                                      "ttyACM0  Console Link", "Network port tcp:HOST:PORT",
-                                      "Network port rfc2217:HOST:PORT"}));
+            (std::vector<std::string>{
+                "Found automatically", "ttyS0",
+                "ttyUSB0  FT232R USB UART  usb-FTDI_FT232R_USB_UART_A10KQ3JF-if00-port0",
+                "ttyACM0  Console Link", "Network port tcp:HOST:PORT",
+                "Network port rfc2217:HOST:PORT"}));
   // A device the file names that the machine lacks now stays choosable.
   std::vector<RowItem> items = RowItems({Uart}, "/dev/serial/by-id/usb-gone-if00");
-  EXPECT_EQ(Captions(items), (std::vector<std::string>{"Found automatically", "ttyS0",
-                                                       "/dev/serial/by-id/usb-gone-if00",
-                                                       "Network port tcp:HOST:PORT",
-                                                       "Network port rfc2217:HOST:PORT"}));
+  EXPECT_EQ(Captions(items), (std::vector<std::string>{
+                                 "Found automatically", "ttyS0", "/dev/serial/by-id/usb-gone-if00",
+                                 "Network port tcp:HOST:PORT", "Network port rfc2217:HOST:PORT"}));
   EXPECT_EQ(items[2].device, "/dev/serial/by-id/usb-gone-if00");
   EXPECT_EQ(RowItems({Uart}, "/dev/ttyS0").size(), 4u) << "a listed device comes once";
   EXPECT_EQ(RowItems({Uart}, "tcp:studio3:4001").size(), 4u) << "a network port is no device";
@@ -55,7 +55,8 @@ TEST(PortsDialogRowsTest, NamesAndChoicesGoBothWays) {
     EXPECT_EQ(choice.item, c.item);
     EXPECT_EQ(choice.host, c.host);
     EXPECT_EQ(choice.port, c.port);
-    EXPECT_EQ(NameForChoice(items[static_cast<size_t>(choice.item)], choice.host, choice.port), c.name);
+    EXPECT_EQ(NameForChoice(items[static_cast<size_t>(choice.item)], choice.host, choice.port),
+              c.name);
   }
 }
 

@@ -35,8 +35,8 @@ TEST_F(TerminalViewTest, ViewsSwitchWithTheirCaptions) {
   EXPECT_TRUE(form->bClearMemo->Visible);
   for (TControl* c : std::initializer_list<TControl*>{
            form->rgChan1Mic, form->rgChan2Mic, form->rgChan3AD, form->rgChan4AD, form->rgChan9AD,
-           form->rgChan10AD, form->rgPhone1Chan, form->rgPhone2Chan, form->rgTally,
-           form->rgAutoCue, form->Panel1})
+           form->rgChan10AD, form->rgPhone1Chan, form->rgPhone2Chan, form->rgTally, form->rgAutoCue,
+           form->Panel1})
     EXPECT_FALSE(c->Visible);
   EXPECT_EQ(form->bTerminal->Caption, String("Close Terminal"));
   EXPECT_EQ(form->LinkState, LinkIdle);
@@ -121,7 +121,8 @@ TEST_F(TerminalViewTest, TheTerminalKeepsItsNewestLines) {
   // Handed over as the echo hands them: many lines in one update.
   for (int n = 1; n <= received;) {
     form->Memo1->Lines->BeginUpdate();
-    for (int i = 0; i < 500 && n <= received; ++i, ++n) form->Memo1->Lines->Add(numbered(n).c_str());
+    for (int i = 0; i < 500 && n <= received; ++i, ++n)
+      form->Memo1->Lines->Add(numbered(n).c_str());
     form->Memo1->Lines->EndUpdate();
   }
   std::vector<std::string> lines = MemoLines();
@@ -129,7 +130,8 @@ TEST_F(TerminalViewTest, TheTerminalKeepsItsNewestLines) {
   EXPECT_LT(lines.size(), static_cast<size_t>(TerminalLines + TerminalLines / 100));
   const int first = received - static_cast<int>(lines.size()) + 1;
   int outOfPlace = 0;
-  for (size_t i = 0; i < lines.size(); ++i) outOfPlace += lines[i] != numbered(first + static_cast<int>(i));
+  for (size_t i = 0; i < lines.size(); ++i)
+    outOfPlace += lines[i] != numbered(first + static_cast<int>(i));
   EXPECT_EQ(outOfPlace, 0) << "first kept " << lines.front() << ", last " << lines.back();
 
   TypeText(form->Memo1, "\r");

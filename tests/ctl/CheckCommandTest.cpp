@@ -38,7 +38,8 @@ class BuildingTest : public FacilityTest {
       if (name == "studio4") misbehaviour = Silent(), state = "no reply";
       if (name == "studio6") state = "held by another program";
       if (name == "studio7") plan = "", state = "no plan";
-      studios_.push_back({name, "", plan, state, static_cast<int>(AddConsole(registers, misbehaviour))});
+      studios_.push_back(
+          {name, "", plan, state, static_cast<int>(AddConsole(registers, misbehaviour))});
       studios_.back().port = LineOf(i);
     }
     studios_[4].port = "/nonexistent/brennick-studio5";
@@ -47,8 +48,8 @@ class BuildingTest : public FacilityTest {
 
     // Studios 8 and 12 are reached through the real ser2net, with Com Port
     // Control and as a raw TCP port.
-    server_ = std::make_unique<test_peer::Ser2Net>(std::vector<test_peer::Ser2NetOptions>{
-        {LineOf(7), true}, {LineOf(11), false}});
+    server_ = std::make_unique<test_peer::Ser2Net>(
+        std::vector<test_peer::Ser2NetOptions>{{LineOf(7), true}, {LineOf(11), false}});
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;
     studios_[7].port = server_->PortName(0);
@@ -151,11 +152,20 @@ TEST_F(BuildingTest, ExitStatusOfEachMix) {
       {"as planned", {0, 1, 7, 11}, 0, 0, "4 of 4 as planned"},
       {"with no plan", {0, 6}, 0, 0, "1 of 2 as planned. studio7 no plan"},
       {"with one held", {0, 5}, 0, 1, "1 of 2 as planned. studio6 held by another program"},
-      {"with one differing", {0, 2, 5}, 5, 1,
+      {"with one differing",
+       {0, 2, 5},
+       5,
+       1,
        "1 of 3 as planned. studio3 differs: phone1. studio6 held by another program"},
-      {"with one silent", {0, 2, 3}, 3, 2,
+      {"with one silent",
+       {0, 2, 3},
+       3,
+       2,
        "1 of 3 as planned. studio3 differs: phone1. studio4 no reply"},
-      {"with one missing", {0, 2, 3, 4}, 2, 2,
+      {"with one missing",
+       {0, 2, 3, 4},
+       2,
+       2,
        "1 of 4 as planned. studio3 differs: phone1. studio4 no reply. studio5 cannot open: no "
        "such device"},
   };
@@ -193,10 +203,10 @@ TEST_F(BuildingTest, PluginReportOfTheWholeBuilding) {
   ASSERT_TRUE(line) << why;
   EXPECT_EQ(line->status, "CRITICAL");
   EXPECT_EQ(line->performance, (std::map<std::string, std::string>{{"consoles", "12"},
-                                                                  {"planned", "7"},
-                                                                  {"differ", "1"},
-                                                                  {"silent", "1"},
-                                                                  {"unreachable", "1"}}));
+                                                                   {"planned", "7"},
+                                                                   {"differ", "1"},
+                                                                   {"silent", "1"},
+                                                                   {"unreachable", "1"}}));
   const std::vector<CheckRowParts> rows = RowsOf(plugin.out.substr(lines[0].size() + 1));
   const char* named[] = {"studio3", "studio4", "studio5", "studio6", "studio7"};
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].name, named[i]);
@@ -231,14 +241,15 @@ TEST_F(FacilityTest, PluginRunEndsWithinItsTimeNamingWhatTimedOut) {
 
 TEST_F(FacilityTest, BadFacilityFileOpensNoPort) {
   const size_t console = AddConsole();
-  const std::string facility =
-      WriteFile("building.conf", "studio1 " + LineOf(console) + "\nstudio2 COM2 missing.conf\n"
-                                 "studio3 COM9\n");
+  const std::string facility = WriteFile("building.conf", "studio1 " + LineOf(console) +
+                                                              "\nstudio2 COM2 missing.conf\n"
+                                                              "studio3 COM9\n");
   CtlResult check = Run({"check", facility});
   EXPECT_EQ(check.code, 1);
   EXPECT_EQ(check.out, "");
   EXPECT_NE(check.err.find(facility + ":3: bad port 'COM9'"), std::string::npos) << check.err;
-  EXPECT_NE(check.err.find(facility + ":2: plan " + Folder() + "/missing.conf: No such file or directory"),
+  EXPECT_NE(check.err.find(facility + ":2: plan " + Folder() +
+                           "/missing.conf: No such file or directory"),
             std::string::npos)
       << check.err;
   EXPECT_NE(check.err.find("no port was opened"), std::string::npos);
@@ -249,8 +260,9 @@ TEST_F(FacilityTest, BadFacilityFileOpensNoPort) {
   const std::optional<PluginLine> line = ParsePluginLine(Lines(plugin.out).at(0), &why);
   ASSERT_TRUE(line) << why;
   EXPECT_EQ(line->status, "UNKNOWN");
-  EXPECT_EQ(line->text, facility + ":3: bad port 'COM9' (COM1 to COM4, a device path such as "
-                                   "/dev/ttyUSB0, tcp:HOST:PORT or rfc2217:HOST:PORT)");
+  EXPECT_EQ(line->text, facility +
+                            ":3: bad port 'COM9' (COM1 to COM4, a device path such as "
+                            "/dev/ttyUSB0, tcp:HOST:PORT or rfc2217:HOST:PORT)");
 
   CtlResult badOption = Run({"check", "--plugin", "--timeout", "never", facility});
   EXPECT_EQ(badOption.code, 3);

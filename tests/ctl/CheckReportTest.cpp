@@ -88,8 +88,8 @@ TEST(CheckReportTest, JsonHasOneMemberPerConsoleInTheFilesOrder) {
   std::vector<PlannedConsole> consoles = Facility(3);
   consoles[2].planPath.clear();
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(CheckJson(
-      consoles, {Differing({"phone1"}), Outcome(S::CannotOpen, "no such device"),
-                 Outcome(S::NoPlan)}));
+      consoles,
+      {Differing({"phone1"}), Outcome(S::CannotOpen, "no such device"), Outcome(S::NoPlan)}));
   ASSERT_EQ(json.size(), 3u);
   auto member = json.begin();
   EXPECT_EQ(member.key(), "studio1");
@@ -145,10 +145,10 @@ TEST(PluginReportTest, EveryConsoleNotAsPlannedIsNamedAndCounted) {
             "open: the server closed the connection (a\\x7Cb). studio5 cannot open: permission "
             "denied, add the user to the group dialout. studio6 timed out");
   EXPECT_EQ(line->performance, (std::map<std::string, std::string>{{"consoles", "6"},
-                                                                  {"planned", "1"},
-                                                                  {"differ", "0"},
-                                                                  {"silent", "1"},
-                                                                  {"unreachable", "2"}}));
+                                                                   {"planned", "1"},
+                                                                   {"differ", "0"},
+                                                                   {"silent", "1"},
+                                                                   {"unreachable", "2"}}));
   EXPECT_EQ(output.substr(first.size() + 1),
             "studio2   COM2             no plan\n"
             "studio3   COM3             held by another program\n"
@@ -162,7 +162,8 @@ TEST(PluginReportTest, EveryConsoleNotAsPlannedIsNamedAndCounted) {
 TEST(PluginReportTest, UnknownGivesEveryReason) {
   const std::string output =
       PluginUnknownOutput({"f.conf:2: bad port 'x'", "f.conf:3: bad; very bad"});
-  EXPECT_EQ(output, "BRENNICK CONSOLES UNKNOWN - f.conf:2: bad port 'x'\nf.conf:3: bad, very bad\n");
+  EXPECT_EQ(output,
+            "BRENNICK CONSOLES UNKNOWN - f.conf:2: bad port 'x'\nf.conf:3: bad, very bad\n");
   std::string why;
   std::optional<PluginLine> line = ParsePluginLine(output.substr(0, output.find('\n')), &why);
   ASSERT_TRUE(line) << why;
@@ -173,13 +174,11 @@ TEST(PluginReportTest, UnknownGivesEveryReason) {
 // The checker itself tells a line that breaks the format.
 TEST(PluginLineTest, RefusesLinesOutsideTheFormat) {
   std::string why;
-  for (const char* bad : {"BRENNICK CONSOLES FINE - all good",
-                          "BRENNICK CONSOLES OK all good",
-                          "BRENNICK CONSOLES OK - a | b | consoles=1",
-                          "BRENNICK CONSOLES OK - a | consoles",
-                          "BRENNICK CONSOLES OK - a | consoles=x",
-                          "BRENNICK CONSOLES OK - a | consoles=1;;;;;",
-                          "BRENNICK CONSOLES OK - a; b | consoles=1"})
+  for (const char* bad :
+       {"BRENNICK CONSOLES FINE - all good", "BRENNICK CONSOLES OK all good",
+        "BRENNICK CONSOLES OK - a | b | consoles=1", "BRENNICK CONSOLES OK - a | consoles",
+        "BRENNICK CONSOLES OK - a | consoles=x", "BRENNICK CONSOLES OK - a | consoles=1;;;;;",
+        "BRENNICK CONSOLES OK - a; b | consoles=1"})
     EXPECT_FALSE(ParsePluginLine(bad, &why)) << bad;
   std::optional<PluginLine> line =
       ParsePluginLine("DISK OK - free space | /=2643MB;5948;5958;0;5968 'a b'=0.5s", &why);

@@ -44,8 +44,9 @@ ChildOptions CtlTest::Options(const std::vector<std::string>& arguments,
   for (int port = 1; port <= 4; ++port) {
     const std::string missing = "/nonexistent/brennick-test-COM" + std::to_string(port);
     const sim::ConsoleSim* console = port <= 2 ? consoles_[port - 1].get() : nullptr;
-    options.environment["BRENNICK_COM" + std::to_string(port)] =
-        unset_[port - 1] ? "" : console ? console->SlavePath() : missing;
+    options.environment["BRENNICK_COM" + std::to_string(port)] = unset_[port - 1] ? ""
+                                                                 : console ? console->SlavePath()
+                                                                           : missing;
   }
   options.environment["BRENNICK_JOURNAL"] = JournalPath();
   // Times are shown in the local zone, and names in the locale's character

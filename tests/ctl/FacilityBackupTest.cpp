@@ -65,16 +65,16 @@ TEST_F(FacilityTest, BackupEndsWithTheWorstStatus) {
   const size_t silent = AddConsole({}, Silent());
   const std::string backups = Folder() + "/backups";
   std::filesystem::create_directory(backups);
-  const std::string facility = WriteFile(
-      "building.conf", "a " + LineOf(answering) + "\nb " + LineOf(silent) + "\n");
+  const std::string facility =
+      WriteFile("building.conf", "a " + LineOf(answering) + "\nb " + LineOf(silent) + "\n");
   CtlResult backup = Run({"backup", "--facility", facility, backups});
   EXPECT_EQ(backup.code, 3) << backup.err;
   EXPECT_EQ(FilesIn(backups), std::vector<std::string>{"a.conf"});
 
   // A folder that cannot take the file: the console is named, the status is 1.
   std::filesystem::create_directory(backups + "/b.conf");
-  CtlResult blocked = Run({"backup", "--facility", WriteFile("one.conf", "b " + LineOf(answering) + "\n"),
-                           backups});
+  CtlResult blocked = Run(
+      {"backup", "--facility", WriteFile("one.conf", "b " + LineOf(answering) + "\n"), backups});
   EXPECT_EQ(blocked.code, 1);
   EXPECT_NE(blocked.err.find("b (" + LineOf(answering) + "): not backed up: cannot write " +
                              backups + "/b.conf: "),
@@ -84,5 +84,6 @@ TEST_F(FacilityTest, BackupEndsWithTheWorstStatus) {
 
   CtlResult noFolder = Run({"backup", "--facility", facility, Folder() + "/missing"});
   EXPECT_EQ(noFolder.code, 1);
-  EXPECT_EQ(noFolder.err, "brennick-ctl: " + Folder() + "/missing: no such folder; no port was opened\n");
+  EXPECT_EQ(noFolder.err,
+            "brennick-ctl: " + Folder() + "/missing: no such folder; no port was opened\n");
 }

@@ -72,8 +72,7 @@ TEST(FacilityFileTest, BadLinesAreRefusedWithFileAndLine) {
     const std::vector<FacilityConsole> consoles =
         ParseFacilityFile(bad.text, "facility.conf", &refusals);
     ASSERT_EQ(refusals.size(), 1u) << bad.text;
-    EXPECT_EQ(refusals[0].rfind(std::string("facility.conf:") + bad.refusal, 0), 0u)
-        << refusals[0];
+    EXPECT_EQ(refusals[0].rfind(std::string("facility.conf:") + bad.refusal, 0), 0u) << refusals[0];
   }
 }
 
@@ -120,8 +119,7 @@ TEST(FacilityFileTest, ConsolesInTheFilesOrderWithTheirLines) {
 }
 
 TEST(FacilityFileTest, RelativePlansAreTakenFromTheFacilityFilesFolder) {
-  EXPECT_EQ(PlanPath("/srv/facility/building.conf", "studio1.conf"),
-            "/srv/facility/studio1.conf");
+  EXPECT_EQ(PlanPath("/srv/facility/building.conf", "studio1.conf"), "/srv/facility/studio1.conf");
   EXPECT_EQ(PlanPath("/srv/facility/building.conf", "../plans/s1.conf"),
             "/srv/facility/../plans/s1.conf");
   EXPECT_EQ(PlanPath("/srv/facility/building.conf", "/etc/plans/s1.conf"), "/etc/plans/s1.conf");

@@ -10,8 +10,8 @@ const std::vector<sim::RegisterSetting> PlannedState = {{0x326, 0x0004}};
 const char PlannedStateFile[] =
     "ch1=mic\nch2=line\nch3=digital\nch4=analog\nch9=analog\nch10=analog\n"
     "phone1=ch3\nphone2=off\ntally=continuous\nautocue=off\ninhand=1660\n";
-const std::vector<std::string> ReadsOfAllSettings = {
-    "RM 033B!", "RM 0326!", "RM 0348!", "RM 034A!", "RM 0318!", "RM 033F!", "RM 0330!"};
+const std::vector<std::string> ReadsOfAllSettings = {"RM 033B!", "RM 0326!", "RM 0348!", "RM 034A!",
+                                                     "RM 0318!", "RM 033F!", "RM 0330!"};
 
 void FacilityTest::TearDown() {
   for (auto& sim : sims_) sim->Stop();

@@ -99,8 +99,10 @@ TEST_F(JournalCommandTest, JsonGivesTheEntriesAsWritten) {
 // control of the upper half (a byte typed to the console) and a direction
 // override (in a user's name). The entry reads back the same.
 TEST_F(JournalCommandTest, JsonEscapesWhatATerminalWouldActOn) {
-  const std::string written = Line("2026-12-15T10:07:00.000+00:00", "window", "COM3", "/dev/ttyUSB2",
-                                   "typed", nullptr, nullptr, "RM \xC2\x9B" "2J\xC2\x80!\r");
+  const std::string written = Line("2026-12-15T10:07:00.000+00:00", "window", "COM3",
+                                   "/dev/ttyUSB2", "typed", nullptr, nullptr,
+                                   "RM \xC2\x9B"
+                                   "2J\xC2\x80!\r");
   std::string hiddenUser = written;
   hiddenUser.replace(hiddenUser.find("alice"), 5, "al\xE2\x80\xAEice\xE2\x81\xA6");
   WriteFile("journal.jsonl", hiddenUser);

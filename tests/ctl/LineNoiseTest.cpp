@@ -15,8 +15,8 @@ using namespace std::chrono_literals;
 // letters A read as 0xAAAA in every register and show printed ten settings.
 TEST_F(CtlTest, NoiseWithoutLineEndsGivesNoValues) {
   StartConsole(0);
-  for (sim::FloodKind flood : {sim::FloodKind::kLetters, sim::FloodKind::kBytes,
-                               sim::FloodKind::kNoise}) {
+  for (sim::FloodKind flood :
+       {sim::FloodKind::kLetters, sim::FloodKind::kBytes, sim::FloodKind::kNoise}) {
     SCOPED_TRACE(static_cast<int>(flood));
     sim::Misbehaviour noisy;
     noisy.flood = flood;
@@ -49,19 +49,14 @@ TEST_F(CtlTest, MonitorShowsTheLinesTheWindowWouldCut) {
   ChildProcess monitor;
   ASSERT_TRUE(StartMonitor(&monitor, "monitor"));
   const std::pair<std::string, std::string> pieces[] = {
-      {std::string("12\r\0xy", 6), "12"},
-      {"34\r", "34"},
-      {"AB\r\nCD\r", "CD"},
-      {std::string(1023, 'A') + "BC\r", "BC"},
-      {"5", ""},
-      {"6\r", "56"},
+      {std::string("12\r\0xy", 6), "12"},      {"34\r", "34"}, {"AB\r\nCD\r", "CD"},
+      {std::string(1023, 'A') + "BC\r", "BC"}, {"5", ""},      {"6\r", "56"},
   };
   for (const auto& [piece, shownLast] : pieces) {
     Console(0).SendBytes(piece);
     if (shownLast.empty()) continue;
     ASSERT_TRUE(WaitFor(
-        [&] { return Output("monitor").find("  " + shownLast + "\n") != std::string::npos; },
-        10s))
+        [&] { return Output("monitor").find("  " + shownLast + "\n") != std::string::npos; }, 10s))
         << Output("monitor");
   }
   std::vector<std::string> shown;
@@ -69,6 +64,6 @@ TEST_F(CtlTest, MonitorShowsTheLinesTheWindowWouldCut) {
     const std::string text = line.substr(line.find("  ") + 2);
     if (text != "HERE") shown.push_back(text);
   }
-  EXPECT_EQ(shown, (std::vector<std::string>{"12", "34", "AB", "CD", std::string(1023, 'A'), "BC",
-                                             "56"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"12", "34", "AB", "CD", std::string(1023, 'A'), "BC", "56"}));
 }

@@ -107,7 +107,8 @@ TEST_F(CtlTest, ManyBadLinesAreToldAsTheFirstFewAndACount) {
       {{"restore", planPath}, planPath + ":1: unknown setting 'ch5'", "nothing was sent"},
       {{"check", facilityPath}, facilityPath + ":1: bad port 'COM9'", "no port was opened"},
       {{"backup", "--facility", facilityPath, Folder() + "/backups"},
-       facilityPath + ":1: bad port 'COM9'", "no port was opened"},
+       facilityPath + ":1: bad port 'COM9'",
+       "no port was opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);

@@ -56,8 +56,8 @@ TEST_F(CtlTest, BacksUpAConsoleServedOverTheNetwork) {
   EXPECT_EQ(lines[1], "ch1=line");
   EXPECT_EQ(lines[11], "inhand=6060");
   // Exactly the reads, with no Telnet byte among them.
-  EXPECT_EQ(NewCommands(0), (Commands{"RM 033B!", "RM 0326!", "RM 0348!", "RM 034A!",
-                                      "RM 0318!", "RM 033F!", "RM 0330!"}));
+  EXPECT_EQ(NewCommands(0), (Commands{"RM 033B!", "RM 0326!", "RM 0348!", "RM 034A!", "RM 0318!",
+                                      "RM 033F!", "RM 0330!"}));
 }
 
 // Every message names a network port as it was given; a COM port with the
@@ -124,8 +124,8 @@ TEST_F(CtlTest, ComPortOfPortsConfIsTheNetworkPortTheWindowChose) {
   CtlResult show = Run({"--port", "COM2", "show"});
   ASSERT_EQ(show.code, 0) << show.err;
   EXPECT_EQ(Lines(show.out).at(0), "Channel 1   Line");
-  EXPECT_EQ(NewCommands(0), (Commands{"RM 033B!", "RM 0326!", "RM 0348!", "RM 034A!",
-                                      "RM 0318!", "RM 033F!", "RM 0330!"}));
+  EXPECT_EQ(NewCommands(0), (Commands{"RM 033B!", "RM 0326!", "RM 0348!", "RM 034A!", "RM 0318!",
+                                      "RM 033F!", "RM 0330!"}));
   // The line it cannot use is told, naming the file and the line.
   EXPECT_EQ(show.err, "brennick-ctl: " + Folder() +
                           "/config/brennick-console-setup/ports.conf: line 3: \"COM7\" is no port; "

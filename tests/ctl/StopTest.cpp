@@ -131,8 +131,7 @@ class StopTest : public CtlTest {
                                              const std::function<bool(pid_t)>& reached) {
     ChildProcess ctl;
     Start(&ctl, arguments, "stopped");
-    if (!WaitFor([&] { return CatchesStopSignals(ctl.Pid()) && reached(ctl.Pid()); },
-                 SafetyLimit))
+    if (!WaitFor([&] { return CatchesStopSignals(ctl.Pid()) && reached(ctl.Pid()); }, SafetyLimit))
       return std::nullopt;
     ctl.Signal(signal);
     return ctl.WaitForExit(SafetyLimit);
@@ -197,8 +196,9 @@ TEST_F(StopTest, AWriteTheLineDoesNotTakeEndsAtItsLimitOrAtAStop) {
   EXPECT_NE(shown.err.find("the port failed"), std::string::npos) << shown.err;
 
   // Once the line is open, the first command's write waits for room.
-  std::optional<ExitStatus> status = StopWhileRunning(
-      {"--port", line.Path(), "show"}, SIGINT, [&](pid_t) { return IsMarkedExclusive(line.Path()); });
+  std::optional<ExitStatus> status =
+      StopWhileRunning({"--port", line.Path(), "show"}, SIGINT,
+                       [&](pid_t) { return IsMarkedExclusive(line.Path()); });
   ASSERT_TRUE(status);
   EXPECT_EQ(status->code, 130);
 }

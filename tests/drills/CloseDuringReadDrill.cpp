@@ -9,8 +9,8 @@
 
 #include <thread>
 
-#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
+#include "tests/support/ControlPlaces.h"
 
 namespace {
 
@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CloseBoxDuringSlowPoll", During::SlowPoll, Closing::CloseBox},
         Case{"TerminateDuringSlowPoll", During::SlowPoll, Closing::Terminate},
         Case{"CloseBoxDuringDeferredPortChoice", During::DeferredPortChoice, Closing::CloseBox},
-        Case{"TerminateDuringDeferredPortChoice", During::DeferredPortChoice,
-             Closing::Terminate},
+        Case{"TerminateDuringDeferredPortChoice", During::DeferredPortChoice, Closing::Terminate},
         Case{"ThreeSignalsDuringSilentRefresh", During::SilentRefresh, Closing::ThreeSignals},
         Case{"ThreeSignalsDuringSlowPoll", During::SlowPoll, Closing::ThreeSignals}),
     [](const auto& info) { return std::string(info.param.name); });

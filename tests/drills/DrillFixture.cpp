@@ -10,8 +10,8 @@ void DrillTest::SetUp() {
 }
 
 GroupItems DrillTest::Shown() const {
-  return {form->rgChan1Mic->ItemIndex,   form->rgChan2Mic->ItemIndex, form->rgChan3AD->ItemIndex,
-          form->rgChan4AD->ItemIndex,    form->rgChan9AD->ItemIndex,  form->rgChan10AD->ItemIndex,
+  return {form->rgChan1Mic->ItemIndex,   form->rgChan2Mic->ItemIndex,   form->rgChan3AD->ItemIndex,
+          form->rgChan4AD->ItemIndex,    form->rgChan9AD->ItemIndex,    form->rgChan10AD->ItemIndex,
           form->rgPhone1Chan->ItemIndex, form->rgPhone2Chan->ItemIndex, form->rgTally->ItemIndex,
           form->rgAutoCue->ItemIndex};
 }

@@ -40,7 +40,8 @@ class FloodDrill : public DrillTest {
   bool FloodTaken() {
     return PumpUntil(
         [&] {
-          return console.Console().FloodSent() >= Megabyte && console.Console().PendingOutput() == 0;
+          return console.Console().FloodSent() >= Megabyte &&
+                 console.Console().PendingOutput() == 0;
         },
         60s);
   }

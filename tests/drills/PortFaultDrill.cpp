@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ports/PortMap.h"
 #include "platform/WindowsCalls.h"
+#include "ports/PortMap.h"
 #include "tests/drills/DrillFixture.h"
 #include "tests/support/TestPorts.h"
 
@@ -96,21 +96,20 @@ TEST_P(PortFaultDrill, ConnectFailsWithItsMessageAndAGoodPortStillConnects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ports, PortFaultDrill,
-    ::testing::Values(
-        Case{"Missing", Fault::Missing, {"Port does not exist!"}, "no such device"},
-        Case{"HeldByAnotherProgram",
-             Fault::Held,
-             {"Windows denied access!"},
-             "held by another program"},
-        Case{"RegularFile",
-             Fault::RegularFile,
-             {"Port opened..", "GetCommState returned an Error"},
-             nullptr},
-        // ENOTDIR: no Windows error of its own, so its code is shown.
-        Case{"BelowAFile",
-             Fault::BelowAFile,
-             {"Unknown error 3!"},
-             "no such device (a part of the path is no folder)"}),
+    ::testing::Values(Case{"Missing", Fault::Missing, {"Port does not exist!"}, "no such device"},
+                      Case{"HeldByAnotherProgram",
+                           Fault::Held,
+                           {"Windows denied access!"},
+                           "held by another program"},
+                      Case{"RegularFile",
+                           Fault::RegularFile,
+                           {"Port opened..", "GetCommState returned an Error"},
+                           nullptr},
+                      // ENOTDIR: no Windows error of its own, so its code is shown.
+                      Case{"BelowAFile",
+                           Fault::BelowAFile,
+                           {"Unknown error 3!"},
+                           "no such device (a part of the path is no folder)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

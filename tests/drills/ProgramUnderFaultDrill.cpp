@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "tests/drills/ThreadReads.h"
-#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
+#include "tests/support/ControlPlaces.h"
 
 namespace {
 

@@ -12,8 +12,8 @@ using namespace std::chrono_literals;
 class RapidClicksDrill : public DrillTest {
  protected:
   std::vector<TRadioGroup*> Groups() const {
-    return {form->rgChan1Mic, form->rgChan2Mic,   form->rgChan3AD,     form->rgChan4AD,
-            form->rgChan9AD,  form->rgChan10AD,   form->rgPhone1Chan,  form->rgPhone2Chan,
+    return {form->rgChan1Mic, form->rgChan2Mic, form->rgChan3AD,    form->rgChan4AD,
+            form->rgChan9AD,  form->rgChan10AD, form->rgPhone1Chan, form->rgPhone2Chan,
             form->rgTally,    form->rgAutoCue};
   }
 };
@@ -49,8 +49,8 @@ TEST_F(RapidClicksDrill, ClicksDuringReadsKeepToTheTable) {
   Commands reads;
   for (const std::string& command : refresh)
     if (IsRead(command)) reads.push_back(command);
-  EXPECT_EQ(reads, (Commands{"RM 033B!", "RM 0326!", "RM 0348!", "RM 034A!", "RM 0318!",
-                             "RM 033F!", "RM 0330!"}))
+  EXPECT_EQ(reads, (Commands{"RM 033B!", "RM 0326!", "RM 0348!", "RM 034A!", "RM 0318!", "RM 033F!",
+                             "RM 0330!"}))
       << "one read per register, none started inside another";
   // While the readback sets the groups, only the tallies and AutoCue send.
   for (const std::string& command : WithoutReads(refresh))

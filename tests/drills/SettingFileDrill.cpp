@@ -44,12 +44,11 @@ TEST_P(SettingFileDrill, StartsOnCom1AndEndsCleanly) {
     EXPECT_EQ(ReadWholeFile(SettingFile()), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, SettingFileDrill,
-    ::testing::Values(Case{"FolderInItsPlace", nullptr, nullptr},
-                      Case{"NoSuchPort", "7\r\n", "0\r\n"},
-                      Case{"Junk", "junk\x01\xff\r\n", "0\r\n"},
-                      Case{"Empty", "", "0\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, SettingFileDrill,
+                         ::testing::Values(Case{"FolderInItsPlace", nullptr, nullptr},
+                                           Case{"NoSuchPort", "7\r\n", "0\r\n"},
+                                           Case{"Junk", "junk\x01\xff\r\n", "0\r\n"},
+                                           Case{"Empty", "", "0\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

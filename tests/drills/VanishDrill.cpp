@@ -44,7 +44,8 @@ TEST_F(VanishDrill, ComesBackByItselfAndReadsEverythingAgain) {
   ASSERT_TRUE(PumpUntil([&] { return MemoCount(LostLine()) == 1; }, 5s));
   EXPECT_EQ(PortHandle, INVALID_HANDLE_VALUE);
   EXPECT_EQ(form->RxThread, nullptr);
-  EXPECT_EQ(Caption(), "Brennick Console Setup - COM1 (" + console.Path() + "): lost, trying again");
+  EXPECT_EQ(Caption(),
+            "Brennick Console Setup - COM1 (" + console.Path() + "): lost, trying again");
 
   // Away for more than two tries: nothing is said or sent, and the program
   // waits without spinning (a busy loop would use about all of the time).
@@ -61,8 +62,8 @@ TEST_F(VanishDrill, ComesBackByItselfAndReadsEverythingAgain) {
   ASSERT_TRUE(console.Console().Return());
   console.NewCommands();
   ASSERT_TRUE(PumpUntil([&] { return MemoCount(BackLine()) == 1; }, 5s));
-  ASSERT_TRUE(PumpUntil([&] { return Count(console.Console().CommandsSoFar(), "RM 038C!") > 0; },
-                        5s));
+  ASSERT_TRUE(
+      PumpUntil([&] { return Count(console.Console().CommandsSoFar(), "RM 038C!") > 0; }, 5s));
 
   GroupItems expected = ConsoleStartState;
   expected[0] = 1;  // Channel 1 "Line"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
+#include "tests/support/ControlPlaces.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ class FaderPanelTest : public ProgramTest {
   // Clicks and waits until exactly `expected` has arrived after `from`.
   void ClickAndExpect(ClientPoint where, size_t from, const Commands& expected) {
     user_->Click(where);
-    EXPECT_TRUE(WaitFor([&] { return CommandsAfter(Console(), from).size() >= expected.size(); },
-                        10s));
+    EXPECT_TRUE(
+        WaitFor([&] { return CommandsAfter(Console(), from).size() >= expected.size(); }, 10s));
     EXPECT_EQ(CommandsAfter(Console(), from), expected);
   }
   sim::ConsoleSim& Console() { return *consoles_.front(); }
@@ -61,8 +61,8 @@ TEST_F(FaderPanelTest, ButtonsSendWhatTheShownPositionMeans) {
   // ten reference trims, then a readback.
   user_->Click(place::AllFaders);
   Commands reset = {"WM 0330 067C!"};
-  for (int n = 1; n <= 10; ++n) reset.push_back("TR " + std::string(n < 10 ? "0" : "") +
-                                                std::to_string(n) + "2000!");
+  for (int n = 1; n <= 10; ++n)
+    reset.push_back("TR " + std::string(n < 10 ? "0" : "") + std::to_string(n) + "2000!");
   reset.insert(reset.end(), SettingReads.begin(), SettingReads.end());
   ClickAndExpect(place::ResetFader, Now(), reset);
 

@@ -25,10 +25,9 @@ class PortsDialogTest : public ProgramTest {
   // Whether a drop-down's list is open: a window of the program's own on the
   // screen beside the main window and the dialog.
   bool ListIsOpen(const std::string& dialog) {
-    const ToolResult shown =
-        RunTool({"/usr/bin/xdotool", "search", "--all", "--onlyvisible", "--pid",
-                 std::to_string(program_.Pid())},
-                {{"DISPLAY", display_.Name()}}, 10s);
+    const ToolResult shown = RunTool({"/usr/bin/xdotool", "search", "--all", "--onlyvisible",
+                                      "--pid", std::to_string(program_.Pid())},
+                                     {{"DISPLAY", display_.Name()}}, 10s);
     std::istringstream windows(shown.output);
     for (std::string window; windows >> window;)
       if (window != dialog && window != user_->Window()) return true;
@@ -90,8 +89,8 @@ TEST_F(PortsDialogTest, NetworkPortSetUpTestedKeptWorkedAndStillThereAfterAResta
       << ReadWholeFile(PortsConfFile());
 
   // Chosen from the menu, COM2 is read back and polled through the server.
-  const std::string title = "Brennick Console Setup - COM2 (127.0.0.1:" +
-                            std::to_string(server.Port()) + "): connected";
+  const std::string title =
+      "Brennick Console Setup - COM2 (127.0.0.1:" + std::to_string(server.Port()) + "): connected";
   ASSERT_TRUE(user_->ChooseFromMenu(place::ComPortMenu, 1, place::PortMenu));
   ASSERT_TRUE(WaitForCommand(served, Poll, 1, 15s)) << ProgramOutput();
   Commands expected = SettingReads;

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
+#include "tests/support/ControlPlaces.h"
 #include "tests/support/Ser2Net.h"
 
 namespace {
@@ -18,8 +18,8 @@ class ServedConsoleTest : public ProgramTest, public ::testing::WithParamInterfa
   // The stand-in console as COM1, served by ser2net.
   sim::ConsoleSim& AddServedConsole() {
     sim::ConsoleSim& console = AddConsole(1);
-    server_ = std::make_unique<test_peer::Ser2Net>(
-        test_peer::Ser2NetOptions{PortPath(1), GetParam()});
+    server_ =
+        std::make_unique<test_peer::Ser2Net>(test_peer::Ser2NetOptions{PortPath(1), GetParam()});
     std::string error;
     EXPECT_TRUE(server_->Start(&error)) << error;
     SetPortPath(1, server_->PortName());
@@ -48,9 +48,8 @@ TEST_P(ServedConsoleTest, ReadsBackPollsAndSendsAClickThroughTheServer) {
   sim::ConsoleSim& console = AddServedConsole();
   ASSERT_NO_FATAL_FAILURE(StartProgram());
 
-  const Commands readback = {"RM 033B!", "RM 0326!", "RM 0348!", "RM 034A!", "RM 0318!",
-                             "TC +!",    "RM 033F!", "AQ -!",    "RM 0330!", Poll,
-                             Poll,       Poll};
+  const Commands readback = {"RM 033B!", "RM 0326!", "RM 0348!", "RM 034A!", "RM 0318!", "TC +!",
+                             "RM 033F!", "AQ -!",    "RM 0330!", Poll,       Poll,       Poll};
   ASSERT_TRUE(WaitForCommandCount(console, readback.size(), 20s)) << ProgramOutput();
   Commands sent = console.CommandsSoFar();
   EXPECT_EQ(Commands(sent.begin(), sent.begin() + static_cast<long>(readback.size())), readback);

@@ -2,8 +2,8 @@
 // console at once; "Refresh" on the menu bar reads everything back.
 #include <thread>
 
-#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
+#include "tests/support/ControlPlaces.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ TEST_F(SettingClicksTest, EachClickSendsItsChoice) {
   // show and sends nothing but the reads.
   const size_t from = console.CommandsSoFar().size();
   user_->ClickMenuBar(place::RefreshMenu);
-  ASSERT_TRUE(WaitFor([&] { return CommandsAfter(console, from).size() >= SettingReads.size(); },
-                      10s));
+  ASSERT_TRUE(
+      WaitFor([&] { return CommandsAfter(console, from).size() >= SettingReads.size(); }, 10s));
   ASSERT_TRUE(WaitForCommand(console, Poll, Count(console.CommandsSoFar(), Poll) + 1, 10s));
   EXPECT_EQ(CommandsAfter(console, from), SettingReads);
 }

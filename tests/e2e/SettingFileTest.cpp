@@ -9,8 +9,8 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
+#include "tests/support/ControlPlaces.h"
 
 namespace {
 

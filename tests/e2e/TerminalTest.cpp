@@ -2,8 +2,8 @@
 // console sends is shown, and polling rests while the view is open.
 #include <thread>
 
-#include "tests/support/ControlPlaces.h"
 #include "tests/e2e/support/ProgramFixture.h"
+#include "tests/support/ControlPlaces.h"
 
 namespace {
 

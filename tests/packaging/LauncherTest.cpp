@@ -33,7 +33,7 @@ std::string Read(const fs::path& file) {
 // Runs the launcher in `folder` with exactly `environment`; its output and
 // errors go to files in `scratch`.
 LauncherRun RunLauncher(const fs::path& folder, const std::vector<std::string>& environment,
-                const fs::path& scratch) {
+                        const fs::path& scratch) {
   const fs::path out = scratch / "out", err = scratch / "err";
   pid_t pid = fork();
   if (pid == 0) {
@@ -99,12 +99,14 @@ TEST_F(LauncherTest, RunsTheProgramInItsConfigurationFolderOrSaysWhyNot) {
        {path},
        root / "started",
        "brennick-console-setup: neither XDG_CONFIG_HOME nor HOME is set; keeping the port "
-       "setting in " + (root / "started").string() + "\n"},
+       "setting in " +
+           (root / "started").string() + "\n"},
       {"an empty home and no configuration folder",
        {path, "HOME="},
        root / "started",
        "brennick-console-setup: neither XDG_CONFIG_HOME nor HOME is set; keeping the port "
-       "setting in " + (root / "started").string() + "\n"},
+       "setting in " +
+           (root / "started").string() + "\n"},
       {"a configuration folder that cannot be made",
        {path, home, "XDG_CONFIG_HOME=" + (root / "not-a-folder").string()},
        root / "started",

@@ -68,9 +68,9 @@ TEST_F(NameLookupTest, AttemptsThatGiveUpLeaveOneLookupBehindNotOneEach) {
   const int before = ThreadCount();
   for (int attempt = 0; attempt < 10; ++attempt) {
     ports::ConnectFailure failure;
-    EXPECT_EQ(ports::ConnectBefore("silent.studio.test", "4001",
-                                   ports::Clock::now() + 100ms, &failure),
-              -1);
+    EXPECT_EQ(
+        ports::ConnectBefore("silent.studio.test", "4001", ports::Clock::now() + 100ms, &failure),
+        -1);
     EXPECT_EQ(failure.cause, "timed out looking up the name");
   }
   EXPECT_LE(ThreadCount() - before, 1) << "a waiting thread for each attempt";
@@ -86,8 +86,7 @@ TEST_F(NameLookupTest, AttemptsAtOnceShareOneLookupAndItsAnswer) {
   for (int& fd : connected)
     attempts.emplace_back([&fd, &console] {
       ports::ConnectFailure failure;
-      fd = ports::ConnectBefore("studio3.test", console.Port(), ports::Clock::now() + 5s,
-                                &failure);
+      fd = ports::ConnectBefore("studio3.test", console.Port(), ports::Clock::now() + 5s, &failure);
     });
   for (std::thread& attempt : attempts) attempt.join();
   for (int fd : connected) {

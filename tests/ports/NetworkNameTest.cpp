@@ -26,12 +26,11 @@ struct NameCase {
 
 TEST(NetworkPortNameTest, NamesParseIntoHostAndPort) {
   const NameCase cases[] = {
-      {"tcp:studio3.example:4001", NetworkNameCheck::kNetwork, Protocol::kRawTcp,
-       "studio3.example", "4001", "studio3.example:4001"},
-      {"rfc2217:10.1.2.3:7000", NetworkNameCheck::kNetwork, Protocol::kRfc2217, "10.1.2.3",
-       "7000", "10.1.2.3:7000"},
-      {"RFC2217:host:1", NetworkNameCheck::kNetwork, Protocol::kRfc2217, "host", "1",
-       "host:1"},
+      {"tcp:studio3.example:4001", NetworkNameCheck::kNetwork, Protocol::kRawTcp, "studio3.example",
+       "4001", "studio3.example:4001"},
+      {"rfc2217:10.1.2.3:7000", NetworkNameCheck::kNetwork, Protocol::kRfc2217, "10.1.2.3", "7000",
+       "10.1.2.3:7000"},
+      {"RFC2217:host:1", NetworkNameCheck::kNetwork, Protocol::kRfc2217, "host", "1", "host:1"},
       {"tcp:[::1]:65535", NetworkNameCheck::kNetwork, Protocol::kRawTcp, "::1", "65535",
        "[::1]:65535"},
       {"/dev/ttyUSB0", NetworkNameCheck::kNotNetwork, Protocol::kRawTcp, "", "", ""},
@@ -185,13 +184,17 @@ TEST(ComPortControlTest, TheServersLastWordOnComPortControlStands) {
     std::vector<std::string> reads;
     ports::ComPortControl::Offer offer;
   } cases[] = {
-      {"accepted, then refused in one read", {kDoComPort + kDontComPort},
+      {"accepted, then refused in one read",
+       {kDoComPort + kDontComPort},
        ports::ComPortControl::Offer::kRefused},
-      {"accepted, then refused in two reads", {kDoComPort, kDontComPort},
+      {"accepted, then refused in two reads",
+       {kDoComPort, kDontComPort},
        ports::ComPortControl::Offer::kRefused},
-      {"refused, then accepted in one read", {kDontComPort + kDoComPort},
+      {"refused, then accepted in one read",
+       {kDontComPort + kDoComPort},
        ports::ComPortControl::Offer::kAccepted},
-      {"split inside the refusal", {kDoComPort + kDontComPort.substr(0, 2), kDontComPort.substr(2)},
+      {"split inside the refusal",
+       {kDoComPort + kDontComPort.substr(0, 2), kDontComPort.substr(2)},
        ports::ComPortControl::Offer::kRefused},
   };
   for (const Case& c : cases) {
@@ -230,19 +233,18 @@ TEST(ComPortControlTest, SettingTheLineSendsEachCommandAndReadsTheAnswers) {
   ports::ComPortControl control;
   TakeOutgoing(&control);
   control.SetLine({38400, 8, 1, 1, 1}, false, false, false);
-  EXPECT_EQ(TakeOutgoing(&control),
-            Bytes({255, 250, 44, 1, 0, 0, 0x96, 0, 255, 240,  // baud
-                   255, 250, 44, 2, 8, 255, 240,              // data size
-                   255, 250, 44, 3, 1, 255, 240,              // no parity
-                   255, 250, 44, 4, 1, 255, 240,              // one stop bit
-                   255, 250, 44, 5, 9, 255, 240,              // DTR off
-                   255, 250, 44, 5, 12, 255, 240}));          // RTS off
+  EXPECT_EQ(TakeOutgoing(&control), Bytes({255, 250, 44, 1, 0,  0,   0x96, 0, 255, 240,  // baud
+                                           255, 250, 44, 2, 8,  255, 240,     // data size
+                                           255, 250, 44, 3, 1,  255, 240,     // no parity
+                                           255, 250, 44, 4, 1,  255, 240,     // one stop bit
+                                           255, 250, 44, 5, 9,  255, 240,     // DTR off
+                                           255, 250, 44, 5, 12, 255, 240}));  // RTS off
   EXPECT_EQ(control.Answered().baud, 0u);
 
   // The answers come between data bytes; the data stays whole.
   Feed(&control, "06" + Bytes({255, 250, 44, 101, 0, 0, 0x96, 0, 255, 240}) + "7C" +
-                     Bytes({255, 250, 44, 102, 8, 255, 240, 255, 250, 44, 103, 1, 255, 240,
-                            255, 250, 44, 104, 1, 255, 240}) +
+                     Bytes({255, 250, 44,  102, 8,   255, 240, 255, 250, 44, 103,
+                            1,   255, 240, 255, 250, 44,  104, 1,   255, 240}) +
                      "\r");
   EXPECT_EQ(control.Answered().baud, 38400u);
   EXPECT_EQ(control.Answered().data_size, 8);
@@ -255,11 +257,13 @@ TEST(ComPortControlTest, FlowControlGoesOnlyWhenAsked) {
   ports::ComPortControl control;
   TakeOutgoing(&control);
   control.SetLine({9600, 7, 3, 2, 3}, true, true, true);
-  EXPECT_EQ(TakeOutgoing(&control),
-            Bytes({255, 250, 44, 1, 0, 0, 0x25, 0x80, 255, 240, 255, 250, 44, 2, 7, 255, 240,
-                   255, 250, 44, 3, 3, 255, 240, 255, 250, 44, 4, 2, 255, 240,
-                   255, 250, 44, 5, 3, 255, 240,                                // hardware flow
-                   255, 250, 44, 5, 8, 255, 240, 255, 250, 44, 5, 11, 255, 240}));  // DTR, RTS on
+  EXPECT_EQ(
+      TakeOutgoing(&control),
+      Bytes(
+          {255, 250, 44,  1,   0,  0,   0x25, 0x80, 255, 240, 255, 250, 44,  2,  7,
+           255, 240, 255, 250, 44, 3,   3,    255,  240, 255, 250, 44,  4,   2,  255,
+           240, 255, 250, 44,  5,  3,   255,  240,  // hardware flow
+           255, 250, 44,  5,   8,  255, 240,  255,  250, 44,  5,   11,  255, 240}));  // DTR, RTS on
 }
 
 }  // namespace

@@ -80,8 +80,8 @@ TEST_F(PortDiscoveryTest, AdapterWithoutByIdNameComesLast) {
   tree_.PlugAdapter("ttyUSB3", "", "Unnamed Adapter");
   tree_.PlugAdapter("ttyUSB0", kFtdi, "FT232R USB UART");
   PortTable table = Discover();
-  EXPECT_EQ(Devices(table), (std::vector<std::string>{tree_.ById(kFtdi), tree_.Dev() + "/ttyUSB3",
-                                                      "", ""}));
+  EXPECT_EQ(Devices(table),
+            (std::vector<std::string>{tree_.ById(kFtdi), tree_.Dev() + "/ttyUSB3", "", ""}));
   EXPECT_EQ(table[1].product, "Unnamed Adapter");
 }
 

@@ -49,7 +49,8 @@ class PortMapPrecedenceTest : public ::testing::Test {
 
   std::vector<std::string> Devices() {
     std::vector<std::string> devices;
-    for (int n = 1; n <= 4; ++n) devices.push_back(ports::DevicePathForPort(("COM" + std::to_string(n)).c_str()));
+    for (int n = 1; n <= 4; ++n)
+      devices.push_back(ports::DevicePathForPort(("COM" + std::to_string(n)).c_str()));
     return devices;
   }
   std::vector<PortSource> Sources() {
@@ -69,7 +70,8 @@ TEST_F(PortMapPrecedenceTest, VariableThenFileThenDiscovery) {
   EXPECT_EQ(Sources(), std::vector<PortSource>(4, PortSource::kDiscovery));
 
   WriteConf("COM1=tcp:studio3.example:4001\nCOM3=/dev/pts/93\n");
-  EXPECT_EQ(Devices(), (std::vector<std::string>{"tcp:studio3.example:4001", adapter, "/dev/pts/93", ""}));
+  EXPECT_EQ(Devices(),
+            (std::vector<std::string>{"tcp:studio3.example:4001", adapter, "/dev/pts/93", ""}));
   EXPECT_EQ(Sources(), (std::vector<PortSource>{PortSource::kPortsConf, PortSource::kDiscovery,
                                                 PortSource::kPortsConf, PortSource::kDiscovery}));
   EXPECT_EQ(ports::DeviceOfPort(1).name, "studio3.example:4001");
@@ -90,7 +92,8 @@ TEST_F(PortMapPrecedenceTest, VariableThenFileThenDiscovery) {
 
 TEST_F(PortMapPrecedenceTest, BadLinesAreSkippedNamingFileAndLineAndTheRestCounts) {
   WriteConf("COM1=/dev/pts/91\nCOM9=/dev/pts/99\nCOM2=tcp:studio3\nCOM4=/dev/pts/94\n");
-  EXPECT_EQ(Devices(), (std::vector<std::string>{"/dev/pts/91", tree_.ById(kFtdi), "", "/dev/pts/94"}));
+  EXPECT_EQ(Devices(),
+            (std::vector<std::string>{"/dev/pts/91", tree_.ById(kFtdi), "", "/dev/pts/94"}));
   const std::string path = ports::PortsConfPath();
   ASSERT_EQ(ports::PortsConfProblems().size(), 2u);
   EXPECT_EQ(ports::PortsConfProblems()[0],
@@ -118,11 +121,12 @@ TEST_F(PortMapPrecedenceTest, SerialDevicesNowListsUartsThenAdapters) {
   tree_.PlugAdapter("ttyACM0", "", "Console Link");
   std::vector<ports::PortEntry> devices = ports::SerialDevicesNow();
   std::vector<std::string> names;
-  for (const ports::PortEntry& device : devices) names.push_back(device.name + "|" + device.device + "|" + device.product);
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "ttyS0|" + tree_.Dev() + "/ttyS0|", "ttyS5|" + tree_.Dev() + "/ttyS5|",
-                       "ttyUSB0|" + tree_.ById(kFtdi) + "|FT232R USB UART",
-                       "ttyACM0|" + tree_.Dev() + "/ttyACM0|Console Link"}));
+  for (const ports::PortEntry& device : devices)
+    names.push_back(device.name + "|" + device.device + "|" + device.product);
+  EXPECT_EQ(names, (std::vector<std::string>{"ttyS0|" + tree_.Dev() + "/ttyS0|",
+                                             "ttyS5|" + tree_.Dev() + "/ttyS5|",
+                                             "ttyUSB0|" + tree_.ById(kFtdi) + "|FT232R USB UART",
+                                             "ttyACM0|" + tree_.Dev() + "/ttyACM0|Console Link"}));
 }
 
 }  // namespace

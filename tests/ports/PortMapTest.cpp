@@ -60,8 +60,8 @@ TEST_F(PortMapTest, DevicePathsStandAsTheyAre) {
 
 TEST_F(PortMapTest, OtherNamesAreNoPorts) {
   MapPorts("/dev/pts/91", "/dev/pts/92", "/dev/pts/93", "/dev/pts/94");
-  for (const char* name : {"COM0", "COM5", "COM10", "COM", "LPT1", "", "dev/pts/91",
-                           "\\\\.\\COM1", "COM1 "}) {
+  for (const char* name :
+       {"COM0", "COM5", "COM10", "COM", "LPT1", "", "dev/pts/91", "\\\\.\\COM1", "COM1 "}) {
     EXPECT_EQ(DevicePathForPort(name), "") << '"' << name << '"';
   }
   EXPECT_EQ(DevicePathForPort(nullptr), "");
@@ -76,10 +76,10 @@ TEST_F(PortMapTest, ShortNamesOfDevices) {
     std::string name;
   };
   const Case cases[] = {
-      {"/dev/ttyUSB7", "ttyUSB7"},                             // missing
+      {"/dev/ttyUSB7", "ttyUSB7"},  // missing
       {"/dev/serial/by-id/usb-X-port0", "serial/by-id/usb-X-port0"},
-      {line.DevicePath(), line.DevicePath().substr(5)},        // "pts/N"
-      {link, link},                                            // not under /dev
+      {line.DevicePath(), line.DevicePath().substr(5)},  // "pts/N"
+      {link, link},                                      // not under /dev
       {"relative/path", "relative/path"},
   };
   for (const Case& c : cases) EXPECT_EQ(ports::ShortDeviceName(c.spec), c.name) << c.spec;

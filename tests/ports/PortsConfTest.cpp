@@ -39,42 +39,64 @@ struct ParseCase {
 TEST(PortsConfParse, KeepsGoodLinesAndReportsEachBadOneWithItsLine) {
   const std::string by_id = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KQ3JF-if00-port0";
   const ParseCase cases[] = {
-      {"every kind of name", "COM1=/dev/ttyUSB0\nCOM2=tcp:studio3.example:4001\n"
-                             "COM3=rfc2217:[2001:db8::7]:4001\nCOM4=" + by_id + "\n",
-       {"/dev/ttyUSB0", "tcp:studio3.example:4001", "rfc2217:[2001:db8::7]:4001", by_id}, {}},
+      {"every kind of name",
+       "COM1=/dev/ttyUSB0\nCOM2=tcp:studio3.example:4001\n"
+       "COM3=rfc2217:[2001:db8::7]:4001\nCOM4=" +
+           by_id + "\n",
+       {"/dev/ttyUSB0", "tcp:studio3.example:4001", "rfc2217:[2001:db8::7]:4001", by_id},
+       {}},
       {"blanks, comments, CR LF and lower case",
        "# studio 3\n\n  com2 =  tcp:10.20.0.5:4001  \r\n\t#COM1=/dev/ttyS0\r\n",
-       {"", "tcp:10.20.0.5:4001", "", ""}, {}},
-      {"an unknown COM", "COM5=/dev/ttyUSB0\nCOM0=/dev/ttyS0\nLPT1=/dev/lp0\nCOM1=/dev/ttyS0\n",
+       {"", "tcp:10.20.0.5:4001", "", ""},
+       {}},
+      {"an unknown COM",
+       "COM5=/dev/ttyUSB0\nCOM0=/dev/ttyS0\nLPT1=/dev/lp0\nCOM1=/dev/ttyS0\n",
        {"/dev/ttyS0", "", "", ""},
-       {{1, "\"COM5\" is no port; the ports are COM1 to COM4"}, {2, "\"COM0\" is no port"},
+       {{1, "\"COM5\" is no port; the ports are COM1 to COM4"},
+        {2, "\"COM0\" is no port"},
         {3, "\"LPT1\" is no port"}}},
-      {"an empty name", "COM2=\nCOM3 =   \n", {}, {{1, "COM2: names no device"},
-                                                  {2, "COM3: names no device"}}},
-      {"tcp:host with no port", "COM2=tcp:studio3.example\nCOM3=rfc2217:studio3.example:\n", {},
+      {"an empty name",
+       "COM2=\nCOM3 =   \n",
+       {},
+       {{1, "COM2: names no device"}, {2, "COM3: names no device"}}},
+      {"tcp:host with no port",
+       "COM2=tcp:studio3.example\nCOM3=rfc2217:studio3.example:\n",
+       {},
        {{1, "COM2: \"tcp:studio3.example\" is not a network port"},
         {2, "COM3: \"rfc2217:studio3.example:\" is not a network port"}}},
       {"a port of 0 or above 65535",
-       "COM1=tcp:studio3:0\nCOM2=tcp:studio3:65536\nCOM3=tcp:studio3:99999\nCOM4=tcp:studio3:65535\n",
+       "COM1=tcp:studio3:0\nCOM2=tcp:studio3:65536\nCOM3=tcp:studio3:99999\nCOM4=tcp:studio3:"
+       "65535\n",
        {"", "", "", "tcp:studio3:65535"},
-       {{1, "the port from 1 to 65535"}, {2, "the port from 1 to 65535"},
+       {{1, "the port from 1 to 65535"},
+        {2, "the port from 1 to 65535"},
         {3, "the port from 1 to 65535"}}},
       {"a name with a control character",
        std::string("COM1=/dev/tty\x0bUSB0\nCOM2=tcp:a\rb:4001\nCOM3=/dev/ttyS") + '\0' + "0\n",
-       {}, {{1, "COM1: the name holds a control character"},
-            {2, "COM2: the name holds a control character"},
-            {3, "COM3: the name holds a control character"}}},
-      {"neither a path nor a network port", "COM1=dev/ttyUSB0\nCOM2=COM3\nCOM3=ttyS0\n", {},
-       {{1, "COM1: \"dev/ttyUSB0\" is neither a device path"}, {2, "\"COM3\" is neither"},
+       {},
+       {{1, "COM1: the name holds a control character"},
+        {2, "COM2: the name holds a control character"},
+        {3, "COM3: the name holds a control character"}}},
+      {"neither a path nor a network port",
+       "COM1=dev/ttyUSB0\nCOM2=COM3\nCOM3=ttyS0\n",
+       {},
+       {{1, "COM1: \"dev/ttyUSB0\" is neither a device path"},
+        {2, "\"COM3\" is neither"},
         {3, "\"ttyS0\" is neither"}}},
-      {"no equals sign", "COM1 /dev/ttyUSB0\n", {}, {{1, "\"COM1 /dev/ttyUSB0\" is no COMn=NAME line"}}},
-      {"duplicates: the first holds", "COM2=/dev/ttyUSB0\nCOM1=/dev/ttyS0\ncom2=tcp:studio3:4001\n",
+      {"no equals sign",
+       "COM1 /dev/ttyUSB0\n",
+       {},
+       {{1, "\"COM1 /dev/ttyUSB0\" is no COMn=NAME line"}}},
+      {"duplicates: the first holds",
+       "COM2=/dev/ttyUSB0\nCOM1=/dev/ttyS0\ncom2=tcp:studio3:4001\n",
        {"/dev/ttyS0", "/dev/ttyUSB0", "", ""},
        {{3, "COM2 was given on line 1 already, and that line holds"}}},
       {"a bad first line does not stop a later one",
-       "COM2=tcp:studio3\nCOM2=tcp:studio3:4001\n", {"", "tcp:studio3:4001", "", ""},
+       "COM2=tcp:studio3\nCOM2=tcp:studio3:4001\n",
+       {"", "tcp:studio3:4001", "", ""},
        {{1, "COM2: \"tcp:studio3\" is not a network port"}}},
-      {"a name too long", "COM1=/" + std::string(1023, 'x') + "\nCOM2=/" + std::string(1022, 'x') + "\n",
+      {"a name too long",
+       "COM1=/" + std::string(1023, 'x') + "\nCOM2=/" + std::string(1022, 'x') + "\n",
        {"", "/" + std::string(1022, 'x'), "", ""},
        {{1, "COM1: the name is longer than 1023 characters"}}},
   };
@@ -189,7 +211,8 @@ TEST_F(PortsConfFileTest, ANameThatWouldMakeASecondLineIsRefusedAndNothingWritte
   std::string error;
   ASSERT_TRUE(ports::WritePortsConf(path_, {"/dev/ttyS0", "", "", ""}, &error)) << error;
   const std::string before = Read(path_);
-  EXPECT_FALSE(ports::WritePortsConf(path_, {"", "tcp:studio3:4001\nCOM3=/dev/sda", "", ""}, &error));
+  EXPECT_FALSE(
+      ports::WritePortsConf(path_, {"", "tcp:studio3:4001\nCOM3=/dev/sda", "", ""}, &error));
   EXPECT_EQ(error, "COM2: the name holds a control character");
   EXPECT_FALSE(ports::WritePortsConf(path_, {"", "", "tcp:studio3", ""}, &error));
   EXPECT_NE(error.find("COM3: \"tcp:studio3\" is not a network port"), std::string::npos);

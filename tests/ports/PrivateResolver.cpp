@@ -197,8 +197,8 @@ void TestNameServer::Serve() {
     std::vector<uint8_t> packet(512);
     sockaddr_in from = {};
     socklen_t length = sizeof from;
-    const ssize_t got = recvfrom(fd_, packet.data(), packet.size(), 0,
-                                 reinterpret_cast<sockaddr*>(&from), &length);
+    const ssize_t got =
+        recvfrom(fd_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
     if (got < 12) continue;
     packet.resize(static_cast<size_t>(got));
     std::string name;

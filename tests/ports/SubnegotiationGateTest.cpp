@@ -45,8 +45,8 @@ TEST(SubnegotiationGateTest, StopsAtTheOptionByteOfAnotherOptionsSubnegotiation)
       {"another option", Bytes({kIac, kSb, 24, 1, kIac, kSe}), 2},
       {"an escaped 0xFF before SB is data", Bytes({kIac, kIac, kSb, 86}), 4},
       {"an option byte after WILL", Bytes({kIac, kWill, kSb, kIac, kDo, 86}), 6},
-      {"IAC IAC inside Com Port Control",
-       Bytes({kIac, kSb, 44, 1, kIac, kIac, kSb, 86, kIac, kSe}), 10},
+      {"IAC IAC inside Com Port Control", Bytes({kIac, kSb, 44, 1, kIac, kIac, kSb, 86, kIac, kSe}),
+       10},
       {"IAC SB inside a subnegotiation ends it and opens another",
        Bytes({kIac, kSb, 44, 1, kIac, kSb, 86}), 6},
   };

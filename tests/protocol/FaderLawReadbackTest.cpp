@@ -7,9 +7,13 @@
 TEST(InHandTest, StoredValuesReadBackAsPositions) {
   struct Case {
     int stored, position;
-  } cases[] = {{0, 0}, {1660, 32000}, {6060, 49408}, {16383, 65280},
+  } cases[] = {{0, 0},
+               {1660, 32000},
+               {6060, 49408},
+               {16383, 65280},
                // Past what the law can hold, the search stops at its end.
-               {16384, 65280}, {65535, 65280}};
+               {16384, 65280},
+               {65535, 65280}};
   for (const Case& c : cases) EXPECT_EQ(InHandPositionFor(c.stored), c.position) << c.stored;
 }
 

@@ -52,7 +52,12 @@ TEST(LineFramerTest, CarriageReturnsEndLinesAndLineFeedsAreDropped) {
       {"control and high bytes kept", {"a\tb\x80\xff\r"}, {{"a\tb\x80\xff", Ended}}},
       // A NUL ends what its read brought; the next read goes on with the line.
       {"NUL ends the read", {std::string("12\0xy\r", 6), "34\r"}, {{"1234", Ended}}},
-      {"NUL first", {std::string("\0" "0BAD\r", 6), "0BAD\r"}, {{"0BAD", Ended}}},
+      {"NUL first",
+       {std::string("\0"
+                    "0BAD\r",
+                    6),
+        "0BAD\r"},
+       {{"0BAD", Ended}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Frame(c.reads), c.lines) << c.name;
 }

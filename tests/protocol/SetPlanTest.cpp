@@ -130,4 +130,3 @@ TEST(SetPlanTest, EachChangeCarriesItsOwnCommandsAndValues) {
     EXPECT_EQ(pauses, expected[i].pauses);
   }
 }
-

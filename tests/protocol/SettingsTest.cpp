@@ -23,15 +23,15 @@ TEST(SettingsTest, RegisterValuesReadBackAsItems) {
     Setting setting;
     int value, item;
   } cases[] = {
-      {Setting::Chan1Mic, 0x0001, 0},   {Setting::Chan2Mic, 0x0001, 1},
-      {Setting::Chan1Mic, 0xFFFE, 1},   {Setting::Chan2Mic, 0x0002, 0},
-      {Setting::Chan3AD, 0x0104, 1},    {Setting::Chan9AD, 0x0104, 1},
-      {Setting::Chan4AD, 0x0104, 0},    {Setting::Chan10AD, 0x0200, 1},
-      {Setting::Chan4AD, 0x0008, 1},    {Setting::Phone1Chan, 0, 0},
-      {Setting::Phone1Chan, 1, 1},      {Setting::Phone1Chan, 9, 9},
-      {Setting::Phone2Chan, 10, 9},     {Setting::Phone2Chan, 11, 0},
-      {Setting::Phone2Chan, 255, 0},    {Setting::Tally, 0x2000, 1},
-      {Setting::Tally, 0xDFFF, 0},      {Setting::AutoCue, 0x0004, 1},
+      {Setting::Chan1Mic, 0x0001, 0}, {Setting::Chan2Mic, 0x0001, 1},
+      {Setting::Chan1Mic, 0xFFFE, 1}, {Setting::Chan2Mic, 0x0002, 0},
+      {Setting::Chan3AD, 0x0104, 1},  {Setting::Chan9AD, 0x0104, 1},
+      {Setting::Chan4AD, 0x0104, 0},  {Setting::Chan10AD, 0x0200, 1},
+      {Setting::Chan4AD, 0x0008, 1},  {Setting::Phone1Chan, 0, 0},
+      {Setting::Phone1Chan, 1, 1},    {Setting::Phone1Chan, 9, 9},
+      {Setting::Phone2Chan, 10, 9},   {Setting::Phone2Chan, 11, 0},
+      {Setting::Phone2Chan, 255, 0},  {Setting::Tally, 0x2000, 1},
+      {Setting::Tally, 0xDFFF, 0},    {Setting::AutoCue, 0x0004, 1},
       {Setting::AutoCue, 0x0000, 0},
   };
   for (const Case& c : cases)
@@ -45,18 +45,26 @@ TEST(SettingsTest, EveryItemSendsItsCommands) {
     int item;
     std::vector<std::string> sent;
   } cases[] = {
-      {Setting::Chan1Mic, 0, {"MC 1+!"}},         {Setting::Chan1Mic, 1, {"MC 1-!"}},
-      {Setting::Chan2Mic, 0, {"MC 2+!"}},         {Setting::Chan2Mic, 1, {"MC 2-!"}},
-      {Setting::Chan3AD, 0, {"AB 03A!"}},         {Setting::Chan3AD, 1, {"AB 03B!"}},
-      {Setting::Chan4AD, 1, {"AB 04B!"}},         {Setting::Chan9AD, 0, {"AB 09A!"}},
-      {Setting::Chan10AD, 1, {"AB 10B!"}},        {Setting::Chan10AD, 0, {"AB 10A!"}},
-      {Setting::Phone1Chan, 2, {"M1 03P!"}},      {Setting::Phone1Chan, 9, {"M1 10P!"}},
+      {Setting::Chan1Mic, 0, {"MC 1+!"}},
+      {Setting::Chan1Mic, 1, {"MC 1-!"}},
+      {Setting::Chan2Mic, 0, {"MC 2+!"}},
+      {Setting::Chan2Mic, 1, {"MC 2-!"}},
+      {Setting::Chan3AD, 0, {"AB 03A!"}},
+      {Setting::Chan3AD, 1, {"AB 03B!"}},
+      {Setting::Chan4AD, 1, {"AB 04B!"}},
+      {Setting::Chan9AD, 0, {"AB 09A!"}},
+      {Setting::Chan10AD, 1, {"AB 10B!"}},
+      {Setting::Chan10AD, 0, {"AB 10A!"}},
+      {Setting::Phone1Chan, 2, {"M1 03P!"}},
+      {Setting::Phone1Chan, 9, {"M1 10P!"}},
       {Setting::Phone1Chan, 0, {"WM 0348 00FF!", "SV!"}},
       {Setting::Phone2Chan, 2, {"WM 034A 0002!", "M2 03P!"}},
       {Setting::Phone2Chan, 4, {"WM 034A 0004!", "M2 05P!"}},
       {Setting::Phone2Chan, 0, {"WM 034A 00FF!", "SV!"}},
-      {Setting::Tally, 0, {"TC -!"}},             {Setting::Tally, 1, {"TC +!"}},
-      {Setting::AutoCue, 0, {"AQ +!"}},           {Setting::AutoCue, 1, {"AQ -!"}},
+      {Setting::Tally, 0, {"TC -!"}},
+      {Setting::Tally, 1, {"TC +!"}},
+      {Setting::AutoCue, 0, {"AQ +!"}},
+      {Setting::AutoCue, 1, {"AQ -!"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Texts(CommandsFor(c.setting, c.item)), c.sent)

@@ -85,12 +85,14 @@ TEST_P(FramingTest, CutsLinesAtCarriageReturns) {
   // A closing line marks the end of what was sent.
   console.Console().SendLine("END");
   Lines ring;
-  ASSERT_TRUE(PumpUntil([&] {
-    for (auto& line : TakeAll()) ring.push_back(line);
-    // A read's lines are stored first and echoed together after.
-    return !ring.empty() && ring.back() == "END" && !form.MemoLines().empty() &&
-           form.MemoLines().back() == "END";
-  }, 5s));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (auto& line : TakeAll()) ring.push_back(line);
+        // A read's lines are stored first and echoed together after.
+        return !ring.empty() && ring.back() == "END" && !form.MemoLines().empty() &&
+               form.MemoLines().back() == "END";
+      },
+      5s));
   ring.pop_back();
   Lines echoed = form.MemoLines();
   echoed.pop_back();
@@ -107,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"SplitOverTwoReads", {"1A", "2F\r"}, {"1A2F"}, {"1A2F"}},
         FramingCase{"TwoLinesInOneRead", {"AB\rCD\r"}, {"AB", "CD"}, {"AB", "CD"}},
         FramingCase{"NulEndsTheChunk", {std::string("12\0xy", 5), "34\r"}, {"1234"}, {"1234"}},
-        FramingCase{"ControlAndHighBytesKept", {"a\tb\x80\xff\r"}, {"a\tb\x80\xff"},
-                    {"a\tb\x80\xff"}},
+        FramingCase{
+            "ControlAndHighBytesKept", {"a\tb\x80\xff\r"}, {"a\tb\x80\xff"}, {"a\tb\x80\xff"}},
         FramingCase{"OverlongLineIsStoredUnshown",
                     {std::string(1023, 'x') + "y\r"},
                     {std::string(1023, 'x'), "y"},
@@ -199,7 +201,8 @@ TEST_F(LinkTest, ReopenedLinkSeesOnlyItsOwnBytes) {
   ASSERT_EQ(OpenLink(0), 1);
   form.Memo1->Clear();
   console.Console().SendLine("NEW1");
-  ASSERT_TRUE(PumpUntil([&] { return form.RxThread->LineReady() && !form.MemoLines().empty(); }, 5s));
+  ASSERT_TRUE(
+      PumpUntil([&] { return form.RxThread->LineReady() && !form.MemoLines().empty(); }, 5s));
   EXPECT_EQ(TakeAll(), (Lines{"NEW1"}));
   EXPECT_EQ(form.MemoLines(), (Lines{"NEW1"}));
 }

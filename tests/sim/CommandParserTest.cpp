@@ -55,22 +55,19 @@ TEST(CommandParser, DecodesEveryCommandOfTheConsole) {
 
 TEST(CommandParser, RejectsWhatTheConsoleDoesNotKnow) {
   const char* const texts[] = {
-      "RM 038c!",        // lower-case hex
-      "RM 38C!",         // three digits
-      "RM 0038C!",       // five digits
-      "RM  038C!",       // two blanks
-      "RM038C!",         // no blank
-      "RM 038C",         // no "!"
-      "RM 038G!",        // not hex
-      "WM 0330 67C!",    // short value
-      "WM 0330067C!",    // no blank between address and value
-      "MC 3+!", "MC 1*!", "MC 1!",
-      "AB 05B!", "AB 3B!", "AB 03C!", "AB 00A!",
-      "M1 00P!", "M1 11P!", "M1 02!", "M3 02P!", "M2 2P!",
-      "SV !", "SV 1!", "SV",
-      "TC 1!", "TC !", "AQ ++!",
-      "TR 1!", "TR 01251!", "TR 0125144!", "TR 01251g!",
-      "XX 1234!", "QQ!", "!", "",
+      "RM 038c!",      // lower-case hex
+      "RM 38C!",       // three digits
+      "RM 0038C!",     // five digits
+      "RM  038C!",     // two blanks
+      "RM038C!",       // no blank
+      "RM 038C",       // no "!"
+      "RM 038G!",      // not hex
+      "WM 0330 67C!",  // short value
+      "WM 0330067C!",  // no blank between address and value
+      "MC 3+!",       "MC 1*!",   "MC 1!",  "AB 05B!", "AB 3B!", "AB 03C!",   "AB 00A!",
+      "M1 00P!",      "M1 11P!",  "M1 02!", "M3 02P!", "M2 2P!", "SV !",      "SV 1!",
+      "SV",           "TC 1!",    "TC !",   "AQ ++!",  "TR 1!",  "TR 01251!", "TR 0125144!",
+      "TR 01251g!",   "XX 1234!", "QQ!",    "!",       "",
   };
   for (const char* text : texts) {
     EXPECT_FALSE(ParseCommand(text).has_value()) << text;

@@ -125,7 +125,8 @@ TEST(ConsoleModel, TrimsAndSavesShowInTheSnapshot) {
   Apply(model, "SV!");
   Apply(model, "SV!");
   const auto snapshot = model.Snapshot();
-  EXPECT_EQ(snapshot.trims, (std::map<int, std::uint16_t>{{1, 0x2000}, {10, 0x2000}, {12, 0x310E}}));
+  EXPECT_EQ(snapshot.trims,
+            (std::map<int, std::uint16_t>{{1, 0x2000}, {10, 0x2000}, {12, 0x310E}}));
   EXPECT_EQ(snapshot.saves, 2);
 }
 

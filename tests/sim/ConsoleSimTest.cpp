@@ -35,18 +35,13 @@ TEST_F(SimOnLine, AfterACommandALaterReadShowsTheNewSetting) {
     const char* reply;
   };
   const Case cases[] = {
-      {"WM 0330 17AC!", 0x330, "17AC\r"},
-      {"MC 2+!", 0x33B, "0003\r"},
-      {"MC 1-!", 0x33B, "0002\r"},
-      {"AB 10B!", 0x326, "0304\r"},
+      {"WM 0330 17AC!", 0x330, "17AC\r"}, {"MC 2+!", 0x33B, "0003\r"},
+      {"MC 1-!", 0x33B, "0002\r"},        {"AB 10B!", 0x326, "0304\r"},
       {"AB 04B!", 0x326, "010C\r"},  // channel 10 loses the digital input to channel 4
       {"AB 03B!", 0x326, "000C\r"},  // and channel 9 to channel 3
-      {"M1 10P!", 0x348, "0009\r"},
-      {"WM 034A 0004!", 0x34A, "0004\r"},
-      {"M2 03P!", 0x34A, "0002\r"},
-      {"TC -!", 0x318, "0000\r"},
-      {"AQ +!", 0x33F, "0000\r"},
-      {"AQ -!", 0x33F, "0004\r"},
+      {"M1 10P!", 0x348, "0009\r"},       {"WM 034A 0004!", 0x34A, "0004\r"},
+      {"M2 03P!", 0x34A, "0002\r"},       {"TC -!", 0x318, "0000\r"},
+      {"AQ +!", 0x33F, "0000\r"},         {"AQ -!", 0x33F, "0004\r"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -77,8 +72,8 @@ TEST_F(SimOnLine, TrimsSavesAndSetRegistersShowInTheSnapshot) {
 TEST_F(SimOnLine, EveryCommandIsLoggedInOrderAndWhatIsNoCommandIsMarked) {
   StartSim();
   ASSERT_TRUE(peer_->Write("RM 038C!\r\nXY!rm 1!\rWM 0330 067C!SV!RM 038c!"));
-  const std::vector<std::string> expected = {"RM 038C!", "?XY!", "?rm 1!", "WM 0330 067C!",
-                                             "SV!", "?RM 038c!"};
+  const std::vector<std::string> expected = {"RM 038C!",      "?XY!", "?rm 1!",
+                                             "WM 0330 067C!", "SV!",  "?RM 038c!"};
   for (const auto& command : expected) EXPECT_EQ(sim_->WaitForCommand(kLimit), command);
   EXPECT_EQ(sim_->WaitForCommand(std::chrono::milliseconds(20)), std::nullopt);
   EXPECT_EQ(sim_->CommandsSoFar(), expected);
@@ -86,7 +81,8 @@ TEST_F(SimOnLine, EveryCommandIsLoggedInOrderAndWhatIsNoCommandIsMarked) {
 
   const auto log = sim_->LogSoFar();
   ASSERT_EQ(log.size(), expected.size());
-  for (std::size_t i = 1; i < log.size(); ++i) EXPECT_LE(log[i - 1].since_start, log[i].since_start);
+  for (std::size_t i = 1; i < log.size(); ++i)
+    EXPECT_LE(log[i - 1].since_start, log[i].since_start);
 }
 
 // However much a peer sends, the log holds its newest entries only; the log
@@ -102,7 +98,7 @@ TEST_F(SimOnLine, TheLogKeepsItsNewestEntriesAndItsFileEveryOne) {
   EXPECT_EQ(peer_->ReadLine(), "0009\r");
   ASSERT_TRUE(Eventually([&] { return sim_->CommandCount() == 11; }));
   EXPECT_EQ(sim_->CommandsSoFar(), (std::vector<std::string>{"WM 0330 0007!", "WM 0330 0008!",
-                                                            "WM 0330 0009!", "RM 0330!"}));
+                                                             "WM 0330 0009!", "RM 0330!"}));
   EXPECT_EQ(sim_->LogSoFar().size(), 4u);
   // A waiter that fell behind goes on from the oldest entry kept.
   EXPECT_EQ(sim_->WaitForCommand(kLimit), "WM 0330 0007!");

@@ -26,11 +26,16 @@ TEST(FaderMotion, SweepGoesUpAndDownOverItsPeriodEachFaderBehindTheLast) {
     std::uint16_t reading;
   };
   const Case cases[] = {
-      {0, 0, 0},         {0, 2500, 32767}, {0, 5000, 65535}, {0, 7500, 32767},
-      {0, 10000, 0},     {0, 12500, 32767},
-      {1, 0, 13107},     // a tenth of a period on: a fifth of the way up
-      {5, 0, 65535},     // half a period on: at the top
-      {9, 0, 13107},     // nine tenths on: on its way down, a fifth of the way up
+      {0, 0, 0},
+      {0, 2500, 32767},
+      {0, 5000, 65535},
+      {0, 7500, 32767},
+      {0, 10000, 0},
+      {0, 12500, 32767},
+      {1, 0, 13107},  // a tenth of a period on: a fifth of the
+                      // way up
+      {5, 0, 65535},  // half a period on: at the top
+      {9, 0, 13107},  // nine tenths on: on its way down, a fifth of the way up
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "fader " << c.index << " at " << c.ms << " ms");

@@ -13,10 +13,8 @@ TEST(CharacterTime, IsTenBitsAtTheBaud) {
     long long nanoseconds;
   };
   const Case cases[] = {
-      {38400, 260'416},  // 10 / 38400 s, to the nanosecond below
-      {9600, 1'041'666},
-      {1200, 8'333'333},
-      {0, 0},  // no pacing
+      {38400, 260'416},                              // 10 / 38400 s, to the nanosecond below
+      {9600, 1'041'666}, {1200, 8'333'333}, {0, 0},  // no pacing
       {-300, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CharacterTime(c.baud).count(), c.nanoseconds) << c.baud;

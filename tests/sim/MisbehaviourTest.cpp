@@ -94,8 +94,10 @@ TEST_F(SimOnLine, AReplyMixAnswersEachReadAsItsSeedSays) {
   EXPECT_EQ(first.mixed.garbage, count("GHIJ\r"));
   EXPECT_EQ(first.mixed.cut_short, count("1A\r"));
   EXPECT_EQ(first.mixed.as_set + first.mixed.late, count("1A2F\r"));
-  EXPECT_EQ(first.mixed.as_set + first.mixed.late + first.mixed.garbage + first.mixed.cut_short, 40);
-  for (int kind : {first.mixed.as_set, first.mixed.garbage, first.mixed.cut_short, first.mixed.late})
+  EXPECT_EQ(first.mixed.as_set + first.mixed.late + first.mixed.garbage + first.mixed.cut_short,
+            40);
+  for (int kind :
+       {first.mixed.as_set, first.mixed.garbage, first.mixed.cut_short, first.mixed.late})
     EXPECT_GT(kind, 0);
   EXPECT_GE(first.slow, first.mixed.late);
 
@@ -117,10 +119,9 @@ TEST_F(SimOnLine, EachReplyStyleReachesTheLineByteForByte) {
   SimOptions options;
   options.registers = {{0x100, 0x1A2F}};
   StartSim(options);
-  const ReplyStyle styles[] = {ReplyStyle::kNormal,    ReplyStyle::kGarbage,
-                               ReplyStyle::kShort,     ReplyStyle::kLowerCase,
-                               ReplyStyle::kTrailingText, ReplyStyle::kCrLf,
-                               ReplyStyle::kBinary};
+  const ReplyStyle styles[] = {
+      ReplyStyle::kNormal,       ReplyStyle::kGarbage, ReplyStyle::kShort, ReplyStyle::kLowerCase,
+      ReplyStyle::kTrailingText, ReplyStyle::kCrLf,    ReplyStyle::kBinary};
   for (const ReplyStyle style : styles) {
     const std::string expected = sim::FormatReply(0x1A2F, style);
     SCOPED_TRACE(testing::PrintToString(expected));

@@ -27,8 +27,8 @@ TEST(RegisterSettings, ReadsHexAndDecimalSettings) {
 }
 
 TEST(RegisterSettings, RefusesWhatIsNoSetting) {
-  for (const char* text : {"0x348", "=1", "1=", "0x=1", "0x10000=1", "1=65536", "1=-1",
-                           "0x12G=1", "1=2=3", "one=1"}) {
+  for (const char* text :
+       {"0x348", "=1", "1=", "0x=1", "0x10000=1", "1=65536", "1=-1", "0x12G=1", "1=2=3", "one=1"}) {
     RegisterSetting setting;
     std::string error;
     EXPECT_FALSE(ParseRegisterSetting(text, &setting, &error)) << text;
@@ -39,8 +39,8 @@ TEST(RegisterSettings, RefusesWhatIsNoSetting) {
 TEST(RegisterSettings, AFileSkipsCommentsAndBlankLinesAndNamesTheBadLine) {
   std::vector<RegisterSetting> settings;
   std::string error;
-  ASSERT_TRUE(ParseRegisterSettings("# phones off\n\n0x348=255\r\n  \n0x34A=0xFF\n", &settings,
-                                    &error));
+  ASSERT_TRUE(
+      ParseRegisterSettings("# phones off\n\n0x348=255\r\n  \n0x34A=0xFF\n", &settings, &error));
   EXPECT_EQ(settings, (std::vector<RegisterSetting>{{0x348, 255}, {0x34A, 255}}));
 
   settings.clear();

@@ -38,9 +38,12 @@ TEST(SimFlags, EachFlagSetsItsOption) {
   const Case cases[] = {
       {{"--link", "/tmp/COM1"}, [](auto& o) { return o.link_path == "/tmp/COM1"; }, "link"},
       {{"--log", "/tmp/x.log"},
-       [](auto& o) { return o.log_path == "/tmp/x.log" && !o.log_to_stdout; }, "log"},
+       [](auto& o) { return o.log_path == "/tmp/x.log" && !o.log_to_stdout; },
+       "log"},
       {{"--set", "0x348=255", "--set", "1=2"},
-       [](auto& o) { return o.registers == std::vector<RegisterSetting>{{0x348, 255}, {1, 2}}; },
+       [](auto& o) {
+         return o.registers == std::vector<RegisterSetting>{{0x348, 255}, {1, 2}};
+       },
        "set"},
       {{"--faders", "sweep", "--sweep-period", "4000"},
        [](auto& o) { return o.faders.law == FaderLaw::kSweep && o.faders.sweep_period_ms == 4000; },
@@ -61,16 +64,19 @@ TEST(SimFlags, EachFlagSetsItsOption) {
       {{"--delay", "250"}, [](auto& o) { return o.misbehaviour.reply_delay_ms == 250; }, "delay"},
       {{"--answer-every", "3"}, [](auto& o) { return o.misbehaviour.answer_every == 3; }, "every"},
       {{"--reply", "lower"},
-       [](auto& o) { return o.misbehaviour.reply_style == ReplyStyle::kLowerCase; }, "lower"},
+       [](auto& o) { return o.misbehaviour.reply_style == ReplyStyle::kLowerCase; },
+       "lower"},
       {{"--reply", "binary"},
-       [](auto& o) { return o.misbehaviour.reply_style == ReplyStyle::kBinary; }, "binary"},
+       [](auto& o) { return o.misbehaviour.reply_style == ReplyStyle::kBinary; },
+       "binary"},
       {{"--unasked", "100", "--unasked-text", "HELLO"},
        [](auto& o) {
          return o.misbehaviour.unasked_every_ms == 100 && o.misbehaviour.unasked_text == "HELLO";
        },
        "unasked"},
       {{"--unasked-after-read", "250"},
-       [](auto& o) { return o.misbehaviour.unasked_after_read_ms == 250; }, "unaskedAfterRead"},
+       [](auto& o) { return o.misbehaviour.unasked_after_read_ms == 250; },
+       "unaskedAfterRead"},
       {{"--flood", "noise", "--flood-rate", "1000", "--flood-total", "5000"},
        [](auto& o) {
          return o.misbehaviour.flood == FloodKind::kNoise &&
@@ -79,7 +85,8 @@ TEST(SimFlags, EachFlagSetsItsOption) {
        },
        "flood"},
       {{"--flood", "letters"},
-       [](auto& o) { return o.misbehaviour.flood == FloodKind::kLetters; }, "flood of letters"},
+       [](auto& o) { return o.misbehaviour.flood == FloodKind::kLetters; },
+       "flood of letters"},
       {{"--vanish-after-commands", "7", "--return-after", "0"},
        [](auto& o) {
          return o.misbehaviour.vanish_after_commands == 7 && o.misbehaviour.return_after_ms == 0;
@@ -91,7 +98,8 @@ TEST(SimFlags, EachFlagSetsItsOption) {
        },
        "ignore"},
       {{"--vanish-after-ms", "1500"},
-       [](auto& o) { return o.misbehaviour.vanish_after_ms == 1500; }, "vanish after ms"},
+       [](auto& o) { return o.misbehaviour.vanish_after_ms == 1500; },
+       "vanish after ms"},
       {{"--baud", "38400"}, [](auto& o) { return o.baud == 38400; }, "baud"},
   };
   for (const auto& c : cases) {
@@ -104,11 +112,21 @@ TEST(SimFlags, EachFlagSetsItsOption) {
 
 TEST(SimFlags, RefusesBadFlagsAndValues) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--bogus", "1"}, {"stray"},          {"--link"},
-      {"--delay", "-5"}, {"--delay", "soon"}, {"--answer-every", "0"},
-      {"--reply", "loud"}, {"--faders", "dance"}, {"--flood", "water"},
-      {"--set", "0x348"}, {"--script", "1,,2"}, {"--ignore", "ABC"}, {"--init", "/nonexistent/init.txt"},
-      {"--baud", "0"}, {"--baud", "fast"},
+      {"--bogus", "1"},
+      {"stray"},
+      {"--link"},
+      {"--delay", "-5"},
+      {"--delay", "soon"},
+      {"--answer-every", "0"},
+      {"--reply", "loud"},
+      {"--faders", "dance"},
+      {"--flood", "water"},
+      {"--set", "0x348"},
+      {"--script", "1,,2"},
+      {"--ignore", "ABC"},
+      {"--init", "/nonexistent/init.txt"},
+      {"--baud", "0"},
+      {"--baud", "fast"},
   };
   for (const auto& args : bad) {
     SimOptions options;

@@ -129,8 +129,8 @@ std::optional<ExitStatus> ChildProcess::WaitForExit(std::chrono::milliseconds li
   const auto deadline = std::chrono::steady_clock::now() + limit;
   const int process = Running() ? static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)) : -1;
   while (Running()) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     if (process < 0) {
       std::this_thread::sleep_for(std::chrono::microseconds(500));

@@ -63,11 +63,15 @@ constexpr int PortsItem = 4;
 // The Ports dialog, which has no menu bar: each COM port's row.
 constexpr int DialogRowTop = 8;
 constexpr int DialogRowPitch = 66;
-inline ClientPoint RowChoice(int row) { return {52 + 160, DialogRowTop + DialogRowPitch * row + 10}; }
+inline ClientPoint RowChoice(int row) {
+  return {52 + 160, DialogRowTop + DialogRowPitch * row + 10};
+}
 inline ClientPoint RowHost(int row) { return {420 + 65, DialogRowTop + DialogRowPitch * row + 10}; }
 inline ClientPoint RowPort(int row) { return {584 + 22, DialogRowTop + DialogRowPitch * row + 10}; }
 inline ClientPoint RowTest(int row) { return {636 + 30, DialogRowTop + DialogRowPitch * row + 10}; }
-inline ClientPoint RowResult(int row) { return {52 + 100, DialogRowTop + DialogRowPitch * row + 34}; }
+inline ClientPoint RowResult(int row) {
+  return {52 + 100, DialogRowTop + DialogRowPitch * row + 34};
+}
 constexpr ClientPoint DialogOK{542 + 37, 294 + 12};
 constexpr ClientPoint DialogCancel{622 + 37, 294 + 12};
 

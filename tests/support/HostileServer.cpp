@@ -232,11 +232,20 @@ class Connection {
     const bool question = value.find_first_not_of('\0') == std::string::npos;
     std::string* setting = nullptr;
     switch (code) {
-      case 1: setting = &line_.baud; break;
-      case 2: setting = &line_.data_size; break;
-      case 3: setting = &line_.parity; break;
-      case 4: setting = &line_.stop_size; break;
-      default: break;
+      case 1:
+        setting = &line_.baud;
+        break;
+      case 2:
+        setting = &line_.data_size;
+        break;
+      case 3:
+        setting = &line_.parity;
+        break;
+      case 4:
+        setting = &line_.stop_size;
+        break;
+      default:
+        break;
     }
     std::string answer;
     if (setting != nullptr) {
@@ -298,12 +307,18 @@ class Connection {
 
 const char* MisdeedName(Misdeed misdeed) {
   switch (misdeed) {
-    case Misdeed::kFloodDuringNegotiation: return "flood during negotiation";
-    case Misdeed::kCommandFlood: return "flood of Telnet no-operations";
-    case Misdeed::kCompressionRequest: return "compression request";
-    case Misdeed::kRepeatedDo: return "repeated IAC DO";
-    case Misdeed::kStopsReading: return "stops reading";
-    case Misdeed::kLateLineSettings: return "late line settings";
+    case Misdeed::kFloodDuringNegotiation:
+      return "flood during negotiation";
+    case Misdeed::kCommandFlood:
+      return "flood of Telnet no-operations";
+    case Misdeed::kCompressionRequest:
+      return "compression request";
+    case Misdeed::kRepeatedDo:
+      return "repeated IAC DO";
+    case Misdeed::kStopsReading:
+      return "stops reading";
+    case Misdeed::kLateLineSettings:
+      return "late line settings";
   }
   return "?";
 }
@@ -345,9 +360,7 @@ HostileServer::~HostileServer() {
   }
 }
 
-std::string HostileServer::PortName() const {
-  return "rfc2217:127.0.0.1:" + std::to_string(port_);
-}
+std::string HostileServer::PortName() const { return "rfc2217:127.0.0.1:" + std::to_string(port_); }
 
 void HostileServer::Serve() {
   const size_t flood_limit = flood_bytes_ == 0 ? Connection::kEndless : flood_bytes_;

@@ -68,7 +68,8 @@ std::string ScreenUser::Xdotool(const std::vector<std::string>& arguments, int s
 
 bool ScreenUser::FindMainWindow(pid_t pid) {
   pid_ = pid;
-  if (WaitUntilShown(display_, pid, MainWindowTitle, std::chrono::steady_clock::now(), 30s).count() < 0)
+  if (WaitUntilShown(display_, pid, MainWindowTitle, std::chrono::steady_clock::now(), 30s)
+          .count() < 0)
     return false;
   window_ = ShownWindow(display_, pid, MainWindowTitle);
   return !window_.empty() && WaitFor([this] { return MeasureMenuBar(); }, 15s);
@@ -104,8 +105,8 @@ void ScreenUser::ClickMenuBar(int x) {
 
 std::optional<std::vector<std::string>> ScreenUser::ShownWindows(
     const std::vector<std::string>& criteria) const {
-  std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--all", "--onlyvisible",
-                                   "--pid", std::to_string(pid_)};
+  std::vector<std::string> argv = {"/usr/bin/xdotool", "search", "--all",
+                                   "--onlyvisible",    "--pid",  std::to_string(pid_)};
   argv.insert(argv.end(), criteria.begin(), criteria.end());
   return WindowNumbers(RunTool(argv, {{"DISPLAY", display_}}, 10s));
 }
@@ -164,7 +165,8 @@ bool ScreenUser::IsShown(const std::string& window) const {
 }
 
 void ScreenUser::ClickIn(const std::string& window, ClientPoint place) {
-  Xdotool({"mousemove", "--window", window, std::to_string(place.x), std::to_string(place.y), "click", "1"});
+  Xdotool({"mousemove", "--window", window, std::to_string(place.x), std::to_string(place.y),
+           "click", "1"});
 }
 
 void ScreenUser::Key(const std::string& keys) { Xdotool({"key", "--delay", "40", keys}); }
@@ -206,10 +208,10 @@ std::string ScreenUser::CopyWithKeys(const std::vector<std::string>& keys) {
   if (fd >= 0) close(fd);
   // xclip stays behind to hold the mark until the program takes the
   // clipboard; its output goes nowhere, so that it does not hold ours.
-  RunTool({"/bin/sh", "-c",
-           std::string("/usr/bin/xclip -in -selection clipboard ") + mark_file +
-               " >/dev/null 2>&1"},
-          {{"DISPLAY", display_}}, 10s);
+  RunTool(
+      {"/bin/sh", "-c",
+       std::string("/usr/bin/xclip -in -selection clipboard ") + mark_file + " >/dev/null 2>&1"},
+      {{"DISPLAY", display_}}, 10s);
   unlink(mark_file);
   for (const std::string& key : keys) Key(key);
   ToolResult copied;

@@ -82,8 +82,8 @@ Ser2Net::~Ser2Net() {
 }
 
 std::string Ser2Net::PortName(size_t line) const {
-  return std::string(lines_[line].rfc2217 ? "rfc2217" : "tcp") + ":127.0.0.1:" +
-         std::to_string(ports_[line]);
+  return std::string(lines_[line].rfc2217 ? "rfc2217" : "tcp") +
+         ":127.0.0.1:" + std::to_string(ports_[line]);
 }
 
 bool Ser2Net::AllListening() const {
@@ -108,10 +108,8 @@ bool Ser2Net::WriteConfig(std::string* error) {
   config << "%YAML 1.1\n---\n";
   for (size_t i = 0; i < lines_.size(); ++i) {
     config << "connection: &line" << i << "\n"
-           << "  accepter: " << AccepterOf(lines_[i])
-           << ",127.0.0.1," << ports_[i] << "\n"
-           << "  connector: serialdev," << lines_[i].device << "," << lines_[i].line
-           << ",local\n";
+           << "  accepter: " << AccepterOf(lines_[i]) << ",127.0.0.1," << ports_[i] << "\n"
+           << "  connector: serialdev," << lines_[i].device << "," << lines_[i].line << ",local\n";
   }
   if (!config) *error = "cannot write the ser2net configuration";
   return static_cast<bool>(config);

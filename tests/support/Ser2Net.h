@@ -11,10 +11,10 @@
 namespace test_peer {
 
 struct Ser2NetOptions {
-  std::string device;              // the serial device to serve
-  bool rfc2217 = false;            // Telnet with Com Port Control, else raw TCP
-  bool com_port_control = true;    // false: plain Telnet, which refuses Com Port Control
-  std::string line = "38400n81";   // the line settings ser2net opens the device with
+  std::string device;             // the serial device to serve
+  bool rfc2217 = false;           // Telnet with Com Port Control, else raw TCP
+  bool com_port_control = true;   // false: plain Telnet, which refuses Com Port Control
+  std::string line = "38400n81";  // the line settings ser2net opens the device with
 };
 
 class Ser2Net {

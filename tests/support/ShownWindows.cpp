@@ -17,19 +17,21 @@ std::string Property(Display* display, Window window, const char* name, Atom typ
   unsigned long items = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actual,
-                         &format, &items, &after, &data) != Success)
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type,
+                         &actual, &format, &items, &after, &data) != Success)
     return "";
   // Xlib hands 32-bit items over as longs.
   size_t item_size = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
   std::string value;
-  if (data != nullptr && actual == type) value.assign(reinterpret_cast<char*>(data), items * item_size);
+  if (data != nullptr && actual == type)
+    value.assign(reinterpret_cast<char*>(data), items * item_size);
   if (data != nullptr) XFree(data);
   return value;
 }
 
 std::string NameOf(Display* display, Window window) {
-  std::string name = Property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
+  std::string name =
+      Property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
   return name.empty() ? Property(display, window, "WM_NAME", XA_STRING) : name;
 }
 
@@ -37,9 +39,11 @@ std::string NameOf(Display* display, Window window) {
 // `title`: the caption may go on to name the port and the link's state.
 bool IsShownWindowOf(Display* display, Window window, pid_t pid, const std::string& title) {
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) return false;
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+    return false;
   std::string owner = Property(display, window, "_NET_WM_PID", XA_CARDINAL);
-  if (owner.size() < sizeof(long) || *reinterpret_cast<const long*>(owner.data()) != pid) return false;
+  if (owner.size() < sizeof(long) || *reinterpret_cast<const long*>(owner.data()) != pid)
+    return false;
   return NameOf(display, window).rfind(title, 0) == 0;
 }
 
@@ -48,7 +52,8 @@ Window FindShown(Display* display, pid_t pid, const std::string& title) {
   Window parent = None;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return None;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+    return None;
   Window found = None;
   for (unsigned int i = 0; i < count && found == None; ++i)
     if (IsShownWindowOf(display, children[i], pid, title)) found = children[i];
@@ -69,7 +74,8 @@ std::string WindowsOf(const std::string& display_name, pid_t pid) {
   if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
     for (unsigned int i = 0; i < count; ++i) {
       std::string owner = Property(display, children[i], "_NET_WM_PID", XA_CARDINAL);
-      if (owner.size() < sizeof(long) || *reinterpret_cast<const long*>(owner.data()) != pid) continue;
+      if (owner.size() < sizeof(long) || *reinterpret_cast<const long*>(owner.data()) != pid)
+        continue;
       XWindowAttributes attributes;
       XGetWindowAttributes(display, children[i], &attributes);
       found += " \"" + NameOf(display, children[i]) + "\"" +
@@ -92,10 +98,9 @@ std::string ShownWindow(const std::string& display_name, pid_t pid, const std::s
 // One connection for the whole wait: it asks to hear of every window mapped
 // on the screen, looks once at those already there, and then looks again
 // only when the server reports a new one.
-std::chrono::duration<double, std::milli> WaitUntilShown(const std::string& display_name, pid_t pid,
-                                                         const std::string& title,
-                                                         std::chrono::steady_clock::time_point since,
-                                                         std::chrono::milliseconds limit) {
+std::chrono::duration<double, std::milli> WaitUntilShown(
+    const std::string& display_name, pid_t pid, const std::string& title,
+    std::chrono::steady_clock::time_point since, std::chrono::milliseconds limit) {
   const auto never = std::chrono::milliseconds(-1);
   Display* display = XOpenDisplay(display_name.c_str());
   if (display == nullptr) return never;
@@ -104,7 +109,8 @@ std::chrono::duration<double, std::milli> WaitUntilShown(const std::string& disp
   auto deadline = since + limit;
   bool shown = FindShown(display, pid, title) != None;
   while (!shown) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     if (XPending(display) == 0) {
       // A window named only after it was mapped is found by a look now

@@ -17,7 +17,6 @@ std::string ShownWindow(const std::string& display, pid_t pid, const std::string
 std::string WindowsOf(const std::string& display, pid_t pid);
 // Waits until that window is shown; the time from `since` until it was
 // seen, or a negative time when the limit passed first.
-std::chrono::duration<double, std::milli> WaitUntilShown(const std::string& display, pid_t pid,
-                                                         const std::string& title,
-                                                         std::chrono::steady_clock::time_point since,
-                                                         std::chrono::milliseconds limit);
+std::chrono::duration<double, std::milli> WaitUntilShown(
+    const std::string& display, pid_t pid, const std::string& title,
+    std::chrono::steady_clock::time_point since, std::chrono::milliseconds limit);

@@ -4,6 +4,6 @@
 
 #include <string>
 
-void PointPorts(const std::string& com1, const std::string& com2 = "",
-                const std::string& com3 = "", const std::string& com4 = "");
+void PointPorts(const std::string& com1, const std::string& com2 = "", const std::string& com3 = "",
+                const std::string& com4 = "");
 std::string MissingDevicePath(int port);

@@ -21,8 +21,8 @@ class AllControlsFormTest : public ShownFormTest {
     return control;
   }
 
-  TRadioGroup* Group(int l, int t, int w, int h, const char* caption, std::vector<const char*> items,
-                     int columns) {
+  TRadioGroup* Group(int l, int t, int w, int h, const char* caption,
+                     std::vector<const char*> items, int columns) {
     auto* group = Put(new TRadioGroup(form), form, l, t, w, h);
     group->Caption = caption;
     for (const char* item : items) group->Items->Add(item);
@@ -44,7 +44,7 @@ class AllControlsFormTest : public ShownFormTest {
     form->Menu = menu;
 
     Put(new TLabel(form), form, 504, 16, 7, 13)->Caption = "#";
-    std::vector<const char*> phones = {"Off", "CH 2", "CH 3", "CH 4", "CH 5",
+    std::vector<const char*> phones = {"Off",  "CH 2", "CH 3", "CH 4", "CH 5",
                                        "CH 6", "CH 7", "CH 8", "CH 9", "CH 10"};
     Group(160, 8, 65, 305, "Phone 1", phones, 1)->ItemIndex = 2;
     Group(240, 8, 65, 305, "Phone 2", phones, 1);
@@ -62,7 +62,8 @@ class AllControlsFormTest : public ShownFormTest {
     Put(new TLabel(form), panel, 112, 56, 74, 13)->Caption = "In Hand Setting";
     Put(new TLabel(form), panel, 136, 8, 40, 13)->Caption = "Reading";
     auto* combo = Put(new TComboBox(form), panel, 72, 24, 41, 21);
-    for (const char* item : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}) combo->Items->Add(item);
+    for (const char* item : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"})
+      combo->Items->Add(item);
     combo->Text = "1";
     Put(new TButton(form), panel, 104, 104, 81, 33)->Caption = "Set to Fader";
     Put(new TButton(form), panel, 88, 176, 81, 33)->Caption = "Fader Trim";

@@ -131,7 +131,8 @@ TEST_F(ListComboBoxTest, AChoiceTooLongForTheBoxIsCutWithAnEllipsis) {
     return static_cast<QComboBox*>(box->Widget());
   };
   QComboBox* full = listBox(40, longName);
-  ASSERT_GT(full->fontMetrics().horizontalAdvance(longName), 200) << "the name is too long for the box";
+  ASSERT_GT(full->fontMetrics().horizontalAdvance(longName), 200)
+      << "the name is too long for the box";
   // Drawn exactly as a box whose choice is the name cut short.
   const QImage drawn = full->grab().toImage();
   bool matched = false;

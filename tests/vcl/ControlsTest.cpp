@@ -151,7 +151,9 @@ TEST_F(ControlsTest, AVerticalTrackBarHasMinAtTheTop) {
     option.upsideDown = !slider->invertedAppearance();
     option.tickPosition = slider->tickPosition();
     option.tickInterval = slider->tickInterval();
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).top();
+    return slider->style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+        .top();
   };
   bar->Position = 0;
   int top = thumbTop();

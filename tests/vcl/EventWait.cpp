@@ -15,4 +15,6 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
   return true;
 }
 
-void PumpFor(std::chrono::milliseconds duration) { PumpUntil([] { return false; }, duration); }
+void PumpFor(std::chrono::milliseconds duration) {
+  PumpUntil([] { return false; }, duration);
+}

@@ -113,7 +113,8 @@ void RunProgram(const std::function<void()>& onFirstTick) {
     onFirstTick();
   };
   Application->Run();
-  LoggingForm::Log(Application->MainForm() == nullptr ? "run returned, forms gone" : "run returned");
+  LoggingForm::Log(Application->MainForm() == nullptr ? "run returned, forms gone"
+                                                      : "run returned");
   std::fflush(stderr);
   std::_Exit(0);
 }
@@ -137,8 +138,8 @@ TEST_F(ProgramTest, ClosingTheMainWindowEndsRunAndDestroysTheForms) {
 
 TEST_F(ProgramTest, ATerminationSignalClosesTheMainWindowAsItsCloseBoxDoes) {
   for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
-    EXPECT_EXIT(RunProgram([signalNumber] { kill(getpid(), signalNumber); }), testing::ExitedWithCode(0),
-                kLifeInOrder)
+    EXPECT_EXIT(RunProgram([signalNumber] { kill(getpid(), signalNumber); }),
+                testing::ExitedWithCode(0), kLifeInOrder)
         << strsignal(signalNumber);
   }
 }

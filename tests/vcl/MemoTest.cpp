@@ -53,7 +53,8 @@ class MemoTest : public ShownFormTest {
       QTextLayout* painted = block.layout();
       for (int i = 0; i < painted->lineCount(); ++i) {
         QTextLine line = painted->lineAt(i);
-        lines.push_back(block.text().mid(line.textStart(), line.textLength()).toLatin1().toStdString());
+        lines.push_back(
+            block.text().mid(line.textStart(), line.textLength()).toLatin1().toStdString());
       }
     }
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
@@ -93,7 +94,8 @@ TEST_F(MemoTest, AddAppendsLinesAndTheFinalEmptyLineIsNotCounted) {
   memo->Lines->Add("");
   memo->Lines->Add("third");
   EXPECT_EQ(Shown(), (Lines{"first", "", "third"}));
-  EXPECT_EQ(static_cast<QPlainTextEdit*>(memo->Widget())->toPlainText().toStdString(), "first\n\nthird\n");
+  EXPECT_EQ(static_cast<QPlainTextEdit*>(memo->Widget())->toPlainText().toStdString(),
+            "first\n\nthird\n");
   memo->Clear();
   EXPECT_EQ(memo->Lines->Count, 0);
 }
@@ -131,7 +133,8 @@ TEST_F(MemoTest, LinesAreReadAsShownWrappedAtTheMemosWidth) {
     for (const auto& line : lines) {
       // Trailing blanks hang over the edge; the words fit.
       std::string words = line.substr(0, line.find_last_not_of(' ') + 1);
-      EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(words)), edit->viewport()->width()) << line;
+      EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(words)), edit->viewport()->width())
+          << line;
     }
     // Twice as wide, about half the lines.
     memo->Width = 600;
@@ -151,7 +154,7 @@ TEST_F(MemoTest, LinesReadAsTheMemoPaintsThem) {
   for (int c = 160; c < 256; ++c) highBytes += static_cast<char>(c);
   const std::vector<std::string> texts = {
       LongLine(),
-      std::string(200, 'X'),                       // one word wider than the memo
+      std::string(200, 'X'),                      // one word wider than the memo
       "short " + std::string(120, 'Y') + " end",  // a long word after a short one
       "blanks" + std::string(90, ' ') + "after",
       "tab\tstops\tin\tbetween\t" + LongLine(),
@@ -189,19 +192,26 @@ TEST_F(MemoTest, LinesFollowEveryChangeOfTheDocument) {
     const char* name;
     std::function<void()> act;
   } steps[] = {
-      {"text inside a wrapped line", [&] { at(20).insertText("INSERTED TEXT THAT MAKES IT LONGER"); }},
+      {"text inside a wrapped line",
+       [&] { at(20).insertText("INSERTED TEXT THAT MAKES IT LONGER"); }},
       {"a line break in a wrapped line", [&] { at(150).insertText("\n"); }},
-      {"two lines joined", [&] { at(Edit()->document()->findBlockByNumber(1).position() - 1).deleteChar(); }},
-      {"several lines pasted", [&] { at(60).insertText("A\n" + QString::fromStdString(LongLine()) + "\nB"); }},
+      {"two lines joined",
+       [&] { at(Edit()->document()->findBlockByNumber(1).position() - 1).deleteChar(); }},
+      {"several lines pasted",
+       [&] { at(60).insertText("A\n" + QString::fromStdString(LongLine()) + "\nB"); }},
       {"a narrower memo", [&] { memo->Width = 200; }},
       {"a wider memo", [&] { memo->Width = 500; }},
-      {"the same width laid out afresh", [&] {
+      {"the same width laid out afresh",
+       [&] {
          memo->Visible = false;
          memo->Height = 150;
          memo->Visible = true;
        }},
       {"a larger font", [&] { memo->Font->Size = 14; }},
-      {"lines added below", [&] { for (int i = 0; i < 3; ++i) memo->Lines->Add(LongLine().c_str()); }},
+      {"lines added below",
+       [&] {
+         for (int i = 0; i < 3; ++i) memo->Lines->Add(LongLine().c_str());
+       }},
   };
   for (const Step& step : steps) {
     step.act();
@@ -215,12 +225,19 @@ TEST(MemoBoundTest, DropsTheOldestOnlyWhenAHundredthMoreHaveGathered) {
   struct Case {
     int lines, maxLines, drop;
   } cases[] = {
-      {5, 0, 0},         {1000000, 0, 0},     // no bound
-      {100, 100, 0},     {101, 100, 1},       // a step of one line
-      {1009, 1000, 0},   {1010, 1000, 10},    {5000, 1000, 4000},
-      {100999, 100000, 0}, {101000, 100000, 1000},
+      {5, 0, 0},
+      {1000000, 0, 0},  // no bound
+      {100, 100, 0},
+      {101, 100, 1},  // a step of one line
+      {1009, 1000, 0},
+      {1010, 1000, 10},
+      {5000, 1000, 4000},
+      {100999, 100000, 0},
+      {101000, 100000, 1000},
       // a bound near the largest int, whose step must not overflow
-      {5, INT_MAX, 0},   {INT_MAX, INT_MAX, 0}, {INT_MAX, INT_MAX - 1, 0},
+      {5, INT_MAX, 0},
+      {INT_MAX, INT_MAX, 0},
+      {INT_MAX, INT_MAX - 1, 0},
       {INT_MAX, INT_MAX / 2, INT_MAX - INT_MAX / 2},
   };
   for (const Case& c : cases)
@@ -279,7 +296,9 @@ class MemoKeyPressTest : public MemoTest {
     };
   }
 
-  std::string Text() const { return static_cast<QPlainTextEdit*>(memo->Widget())->toPlainText().toStdString(); }
+  std::string Text() const {
+    return static_cast<QPlainTextEdit*>(memo->Widget())->toPlainText().toStdString();
+  }
 
   struct Seen {
     char key;

@@ -51,7 +51,8 @@ TEST(MessageLoopTest, HandleMessageSleepsUntilASynchronizeCallArrives) {
     Application->HandleMessage();
     ++returns;
   }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
   const double cpu = ProcessSeconds() - cpuBefore;
   EXPECT_TRUE(served);
   EXPECT_GE(wall, 0.4) << "it waited for the call";
@@ -100,7 +101,8 @@ void RunUntilAThreadClosesTheWindow() {
 
 TEST(MessageLoopTest, RunServesSynchronizeCalls) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunUntilAThreadClosesTheWindow(), testing::ExitedWithCode(0), "served by Run\n.*Run returned\n");
+  EXPECT_EXIT(RunUntilAThreadClosesTheWindow(), testing::ExitedWithCode(0),
+              "served by Run\n.*Run returned\n");
 }
 
 }  // namespace

@@ -65,8 +65,11 @@ TEST_F(RadioGroupTest, ArrowKeysMoveTheSelectionRoundTheGroup) {
   struct Step {
     UserKey key;
     int index;
-  } steps[] = {{UserKey::Down, 1}, {UserKey::Right, 2}, {UserKey::Down, 0},
-               {UserKey::Up, 2},   {UserKey::Left, 1}};
+  } steps[] = {{UserKey::Down, 1},
+               {UserKey::Right, 2},
+               {UserKey::Down, 0},
+               {UserKey::Up, 2},
+               {UserKey::Left, 1}};
   Clicks expected = {0};
   for (const Step& step : steps) {
     PressKey(group, step.key);
@@ -124,7 +127,8 @@ TEST_F(RadioGroupTest, AHandlerThatSetsAnotherGroupRunsItsHandlerOnce) {
   other->OnClick = [&](TObject*) { order.push_back("other " + std::to_string(other->ItemIndex)); };
   ClickRadioItem(group, 1);
   ClickRadioItem(group, 2);
-  EXPECT_EQ(order, (std::vector<std::string>{"group 1", "other 0", "group done", "group 2", "group done"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"group 1", "other 0", "group done", "group 2",
+                                             "group done"}));
 }
 
 TEST_F(RadioGroupTest, ItemsReadBackAndAMissingItemIsAnError) {

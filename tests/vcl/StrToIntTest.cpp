@@ -32,18 +32,18 @@ const Good goodTexts[] = {
 };
 
 const char* const badTexts[] = {
-    "",          // nothing to read
-    "   ",       // blanks only
-    "abc",       // a letter typed
-    "12a",       // trailing junk
-    "12 ",       // a trailing blank is junk too
-    "1 2",       // blank inside
-    "-",         // sign alone
-    "+-1",       // two signs
-    "$",         // prefix alone
-    "0x",        // prefix alone
-    "$1G",       // not a hex digit
-    "1.5",       // not an integer
+    "",             // nothing to read
+    "   ",          // blanks only
+    "abc",          // a letter typed
+    "12a",          // trailing junk
+    "12 ",          // a trailing blank is junk too
+    "1 2",          // blank inside
+    "-",            // sign alone
+    "+-1",          // two signs
+    "$",            // prefix alone
+    "0x",           // prefix alone
+    "$1G",          // not a hex digit
+    "1.5",          // not an integer
     "2147483648",   // one above the range
     "-2147483649",  // one below the range
     "$100000000",   // more than 32 bits

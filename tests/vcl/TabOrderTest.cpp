@@ -33,12 +33,14 @@ class TabOrderTest : public ShownFormTest {
     for (TWinControl* c : std::initializer_list<TWinControl*>{groupA, panel, bottom, memo, groupB})
       c->TabOrder = order++;
     order = 0;
-    for (TWinControl* c : std::initializer_list<TWinControl*>{combo, edit, check}) c->TabOrder = order++;
+    for (TWinControl* c : std::initializer_list<TWinControl*>{combo, edit, check})
+      c->TabOrder = order++;
     ShowForm();
   }
 
   template <typename Control>
-  Control* Place(Control* control, TWinControl* parent, const char* name, int l, int t, int w, int h) {
+  Control* Place(Control* control, TWinControl* parent, const char* name, int l, int t, int w,
+                 int h) {
     control->Name = name;
     control->Parent = parent;
     control->SetBounds(l, t, w, h);
@@ -101,7 +103,8 @@ TEST_F(TabOrderTest, AGroupWithASelectionIsReachedAtItsSelectedButton) {
 
 TEST_F(TabOrderTest, BackTabWalksTheOtherWay) {
   groupA->ItemIndex = 1;
-  EXPECT_EQ(Walk(edit, 5, UserKey::BackTab), (Walked{"combo", "groupA", "memo", "bottom", "check"}));
+  EXPECT_EQ(Walk(edit, 5, UserKey::BackTab),
+            (Walked{"combo", "groupA", "memo", "bottom", "check"}));
 }
 
 TEST_F(TabOrderTest, HiddenAndDisabledControlsArePassedBy) {

@@ -120,7 +120,8 @@ TEST_P(ServedTest, SynchronizeIsServedWhileTheMainThreadWaits) {
   EXPECT_TRUE(thread.Finished());
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, ServedTest, ::testing::Values("ProcessMessages", "HandleMessage", "WaitFor"));
+INSTANTIATE_TEST_SUITE_P(Waits, ServedTest,
+                         ::testing::Values("ProcessMessages", "HandleMessage", "WaitFor"));
 
 TEST(ThreadTest, SynchronizeOnTheMainThreadRunsAtOnce) {
   BodyThread thread([](BodyThread&) {});

@@ -62,9 +62,7 @@ bool FarEnd::MakeRaw() {
   return tcsetattr(master_, TCSANOW, &settings) == 0;
 }
 
-bool FarEnd::ReadSettings(termios* settings) const {
-  return tcgetattr(master_, settings) == 0;
-}
+bool FarEnd::ReadSettings(termios* settings) const { return tcgetattr(master_, settings) == 0; }
 
 void FarEnd::Vanish() {
   if (master_ >= 0) close(master_);
@@ -107,8 +105,8 @@ TempFile::~TempFile() {
   if (!path_.empty()) unlink(path_.c_str());
 }
 
-void MapPorts(const std::string& com1, const std::string& com2,
-              const std::string& com3, const std::string& com4) {
+void MapPorts(const std::string& com1, const std::string& com2, const std::string& com3,
+              const std::string& com4) {
   setenv("BRENNICK_COM1", com1.c_str(), 1);
   setenv("BRENNICK_COM2", com2.c_str(), 1);
   setenv("BRENNICK_COM3", com3.c_str(), 1);

@@ -62,8 +62,8 @@ class TempFile {
 
 // Sets all four BRENNICK_COMn, so no test ever reaches the machine's own
 // /dev/ttyS*.
-void MapPorts(const std::string& com1, const std::string& com2,
-              const std::string& com3, const std::string& com4);
+void MapPorts(const std::string& com1, const std::string& com2, const std::string& com3,
+              const std::string& com4);
 
 // A device path that does not exist.
 const char* const kMissingDevice = "/nonexistent-brennick-test/ttyUSB9";

@@ -24,9 +24,8 @@ const long kMemoryRiseLimitKb = 50 * 1024;
 const auto kHangLimit = std::chrono::milliseconds(kHangLimitMs);
 
 HANDLE OpenNamed(const std::string& name) {
-  return CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
+  return CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
 }
 
 std::string Label(const HostileServer& server) {

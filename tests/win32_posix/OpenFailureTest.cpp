@@ -18,7 +18,8 @@ namespace {
 
 using ports::LastOpenFailureDetail;
 
-const char* const kDialoutHint = "permission denied; add the user to the group dialout and log in again";
+const char* const kDialoutHint =
+    "permission denied; add the user to the group dialout and log in again";
 
 TEST(OpenFailureCauseTest, CausesInPlainWords) {
   struct Case {

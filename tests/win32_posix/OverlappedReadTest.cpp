@@ -211,8 +211,7 @@ void ExpectAborted(HANDLE port, OVERLAPPED* overlapped) {
   EXPECT_EQ(GetLastError(), ERROR_OPERATION_ABORTED);
 }
 
-class WakeTest : public OverlappedReadTest,
-                 public ::testing::WithParamInterface<Waker> {};
+class WakeTest : public OverlappedReadTest, public ::testing::WithParamInterface<Waker> {};
 
 TEST_P(WakeTest, WakesAThreadWaitingForItsRead) {
   const Waker& waker = GetParam();
@@ -239,8 +238,7 @@ TEST_P(WakeTest, WakesAThreadWaitingForItsRead) {
 INSTANTIATE_TEST_SUITE_P(
     Wakers, WakeTest,
     ::testing::Values(
-        Waker{"CancelIoEx",
-              [](HANDLE port, OVERLAPPED* o) { EXPECT_TRUE(CancelIoEx(port, o)); },
+        Waker{"CancelIoEx", [](HANDLE port, OVERLAPPED* o) { EXPECT_TRUE(CancelIoEx(port, o)); },
               ExpectAborted},
         Waker{"PurgeComm",
               [](HANDLE port, OVERLAPPED*) {
@@ -249,15 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
               ExpectAborted},
         // Closing the port ends the read; the handle is gone, its record
         // keeps the status.
-        Waker{"CloseHandle",
-              [](HANDLE port, OVERLAPPED*) { EXPECT_TRUE(CloseHandle(port)); },
-              [](HANDLE, OVERLAPPED* o) {
-                EXPECT_EQ(o->Internal, ERROR_OPERATION_ABORTED);
-              }},
+        Waker{"CloseHandle", [](HANDLE port, OVERLAPPED*) { EXPECT_TRUE(CloseHandle(port)); },
+              [](HANDLE, OVERLAPPED* o) { EXPECT_EQ(o->Internal, ERROR_OPERATION_ABORTED); }},
         // The receive thread's stop signal wakes it; the read stays
         // outstanding.
-        Waker{"SetEvent",
-              [](HANDLE, OVERLAPPED* o) { EXPECT_TRUE(SetEvent(o->hEvent)); },
+        Waker{"SetEvent", [](HANDLE, OVERLAPPED* o) { EXPECT_TRUE(SetEvent(o->hEvent)); },
               [](HANDLE port, OVERLAPPED* o) {
                 DWORD count = 0;
                 EXPECT_FALSE(GetOverlappedResult(port, o, &count, FALSE));

@@ -6,8 +6,7 @@ void PortTest::SetUp() {
   ASSERT_TRUE(line_.IsOpen());
   ASSERT_TRUE(second_line_.IsOpen());
   ASSERT_FALSE(plain_file_.Path().empty());
-  MapPorts(line_.DevicePath(), kMissingDevice, plain_file_.Path(),
-           second_line_.DevicePath());
+  MapPorts(line_.DevicePath(), kMissingDevice, plain_file_.Path(), second_line_.DevicePath());
   port_ = OpenPort("COM1");
   ASSERT_NE(port_, INVALID_HANDLE_VALUE) << "error " << GetLastError();
 }
@@ -18,9 +17,9 @@ void PortTest::TearDown() {
 }
 
 HANDLE PortTest::OpenPort(const char* name) {
-  HANDLE port = CreateFileA(name, GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
+  HANDLE port =
+      CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, 0);
   if (port != INVALID_HANDLE_VALUE) to_close_.push_back(port);
   return port;
 }
@@ -42,9 +41,7 @@ HANDLE PortTest::NewEvent() {
   return event;
 }
 
-bool Signalled(HANDLE event) {
-  return WaitForSingleObject(event, kHangLimitMs) == WAIT_OBJECT_0;
-}
+bool Signalled(HANDLE event) { return WaitForSingleObject(event, kHangLimitMs) == WAIT_OBJECT_0; }
 
 std::string AllByteValues() {
   std::string bytes;

@@ -24,8 +24,8 @@ class PortTest : public ::testing::Test {
   // An auto-reset event, as the link's writer and receive thread make.
   HANDLE NewEvent();
 
-  FarEnd line_;        // behind COM1
-  FarEnd second_line_; // behind COM4
+  FarEnd line_;         // behind COM1
+  FarEnd second_line_;  // behind COM4
   TempFile plain_file_;
   HANDLE port_ = INVALID_HANDLE_VALUE;  // COM1
 

@@ -17,17 +17,47 @@ struct Call {
 };
 
 const Call kPortCalls[] = {
-    {"GetCommState", [](HANDLE h) { DCB d = {}; return GetCommState(h, &d); }},
-    {"SetCommState", [](HANDLE h) { DCB d = {}; d.BaudRate = 38400; d.ByteSize = 8;
-                                    return SetCommState(h, &d); }},
-    {"GetCommTimeouts", [](HANDLE h) { COMMTIMEOUTS t = {}; return GetCommTimeouts(h, &t); }},
-    {"SetCommTimeouts", [](HANDLE h) { COMMTIMEOUTS t = {}; return SetCommTimeouts(h, &t); }},
-    {"ReadFile", [](HANDLE h) { char b[4]; DWORD n; OVERLAPPED o = {};
-                                return ReadFile(h, b, 4, &n, &o); }},
-    {"WriteFile", [](HANDLE h) { DWORD n; OVERLAPPED o = {};
-                                 return WriteFile(h, "x", 1, &n, &o); }},
-    {"GetOverlappedResult", [](HANDLE h) { DWORD n; OVERLAPPED o = {};
-                                           return GetOverlappedResult(h, &o, &n, FALSE); }},
+    {"GetCommState",
+     [](HANDLE h) {
+       DCB d = {};
+       return GetCommState(h, &d);
+     }},
+    {"SetCommState",
+     [](HANDLE h) {
+       DCB d = {};
+       d.BaudRate = 38400;
+       d.ByteSize = 8;
+       return SetCommState(h, &d);
+     }},
+    {"GetCommTimeouts",
+     [](HANDLE h) {
+       COMMTIMEOUTS t = {};
+       return GetCommTimeouts(h, &t);
+     }},
+    {"SetCommTimeouts",
+     [](HANDLE h) {
+       COMMTIMEOUTS t = {};
+       return SetCommTimeouts(h, &t);
+     }},
+    {"ReadFile",
+     [](HANDLE h) {
+       char b[4];
+       DWORD n;
+       OVERLAPPED o = {};
+       return ReadFile(h, b, 4, &n, &o);
+     }},
+    {"WriteFile",
+     [](HANDLE h) {
+       DWORD n;
+       OVERLAPPED o = {};
+       return WriteFile(h, "x", 1, &n, &o);
+     }},
+    {"GetOverlappedResult",
+     [](HANDLE h) {
+       DWORD n;
+       OVERLAPPED o = {};
+       return GetOverlappedResult(h, &o, &n, FALSE);
+     }},
     {"CancelIoEx", [](HANDLE h) { return CancelIoEx(h, nullptr); }},
     {"CloseHandle", [](HANDLE h) { return CloseHandle(h); }},
 };

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/console/ConsoleFixture.h"
 #include "platform/vcl/UserInput.h"
+#include "tests/console/ConsoleFixture.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/TestPorts.h"
 
@@ -21,7 +21,9 @@ class EventBindingTest : public ConsoleTest {
     // Only the ticks a case makes itself: a poll of its own would mix in.
     form->Timer1->Enabled = false;
     // An error box would wait for a click that never comes.
-    Application->OnException = [this](TObject*, Exception* e) { errors.push_back(e->Message.str()); };
+    Application->OnException = [this](TObject*, Exception* e) {
+      errors.push_back(e->Message.str());
+    };
     form->Show();
     Connect();
   }
@@ -72,7 +74,12 @@ TEST_F(EventBindingTest, EachControlSendsItsOwnCommands) {
        },
        {"WM 0330 17AC!", "SV!"}},
       {"Button1", [f] { ClickControl(f->Button1); }, {"WM 0330 067C!", "TR 032000!"}},
-      {"Timer1", [f] { f->LinkState = LinkPolling; f->Timer1->OnTimer(f->Timer1); }, {"RM 038E!"}},
+      {"Timer1",
+       [f] {
+         f->LinkState = LinkPolling;
+         f->Timer1->OnTimer(f->Timer1);
+       },
+       {"RM 038E!"}},
       {"bTerminal then Memo1",
        [f] {
          ClickControl(f->bTerminal);

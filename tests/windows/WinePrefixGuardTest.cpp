@@ -35,7 +35,8 @@ class WinePrefixGuardTest : public ::testing::Test {
       fs::create_symlink(run / StandInName(port), devices / port);
 
     fs::create_directories(run / "bin");
-    std::ofstream(run / "bin" / "wine") << "#!/bin/sh\necho \"$@\" > '" << Started() << "'\nexit 7\n";
+    std::ofstream(run / "bin" / "wine")
+        << "#!/bin/sh\necho \"$@\" > '" << Started() << "'\nexit 7\n";
     fs::permissions(run / "bin" / "wine", fs::perms::owner_all);
     fs::copy_file("/bin/sleep", run / "bin" / "wineserver");
   }

@@ -88,8 +88,8 @@ bool ProgramTest::WaitForCommandCount(sim::ConsoleSim& console, size_t count,
   return WaitFor([&] { return console.CommandsSoFar().size() >= count; }, limit);
 }
 
-bool ProgramTest::WaitForCommand(sim::ConsoleSim& console, const std::string& command,
-                                 size_t times, std::chrono::milliseconds limit) {
+bool ProgramTest::WaitForCommand(sim::ConsoleSim& console, const std::string& command, size_t times,
+                                 std::chrono::milliseconds limit) {
   return WaitFor([&] { return Count(console.CommandsSoFar(), command) >= times; }, limit);
 }
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "sim/ConsoleSim.h"
+#include "tests/e2e/support/VirtualDisplay.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScreenUser.h"
-#include "tests/e2e/support/VirtualDisplay.h"
 
 using Commands = std::vector<std::string>;
 
