@@ -48,3 +48,20 @@ long StatusNumber(pid_t pid, const std::string& field) {
   }
   return -1;
 }
+
+long ContextSwitches(pid_t pid) {
+  namespace fs = std::filesystem;
+  long switches = 0;
+  std::error_code error;
+  for (const fs::directory_entry& task :
+       fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      const bool counted = line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                           line.rfind("nonvoluntary_ctxt_switches:", 0) == 0;
+      if (counted) switches += std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  return switches;
+}
