@@ -24,6 +24,7 @@
 #include "ctl/RegisterReader.h"
 #include "line/ConsoleLine.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestPorts.h"
 #include "tests/support/PtyPeer.h"
 
 namespace {
@@ -164,8 +165,7 @@ int main(int argc, char** argv) {
   const int reads = Argument(argc, argv, "--reads", 200);
   const int runs = Argument(argc, argv, "--runs", 40);
   // Nothing here may open the machine's own serial ports.
-  for (int port = 1; port <= 4; ++port)
-    setenv(("BRENNICK_COM" + std::to_string(port)).c_str(), "/nonexistent/brennick-bench", 1);
+  PointPorts("");
   char pattern[] = "/tmp/brennick-ctl-read-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string folder = pattern;

@@ -29,6 +29,7 @@
 #include "sim/ConsoleSim.h"
 #include "sim/LinePace.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestPorts.h"
 
 namespace {
 
@@ -214,8 +215,7 @@ void MeasurePacedConsoles(const std::string& folder, const Consoles& paced, int 
 int main(int argc, char** argv) {
   const int runs = Argument(argc, argv, "--runs", 20);
   // Nothing here may open the machine's own serial ports.
-  for (int port = 1; port <= 4; ++port)
-    setenv(("BRENNICK_COM" + std::to_string(port)).c_str(), "/nonexistent/brennick-bench", 1);
+  PointPorts("");
 
   char pattern[] = "/tmp/brennick-facility-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 double ClockTickSeconds() { return 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK)); }
 
@@ -26,21 +28,20 @@ double ProcessorSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) * ClockTickSeconds();
 }
 
-double ScheduledSeconds(pid_t pid) {
-  namespace fs = std::filesystem;
-  double seconds = 0;
+namespace {
+
+// The threads of the process that live now: /proc/PID/task/TID.
+std::vector<std::filesystem::path> Tasks(pid_t pid) {
+  std::vector<std::filesystem::path> tasks;
   std::error_code error;
-  for (const fs::directory_entry& task :
-       fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream schedstat(task.path() / "schedstat");
-    long long on_cpu_ns = 0;
-    if (schedstat >> on_cpu_ns) seconds += static_cast<double>(on_cpu_ns) * 1e-9;
-  }
-  return seconds;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+    tasks.push_back(task.path());
+  return tasks;
 }
 
-long StatusNumber(pid_t pid, const std::string& field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+long StatusNumberIn(const std::filesystem::path& status_file, const std::string& field) {
+  std::ifstream status(status_file);
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind(field + ":", 0) != 0) continue;
@@ -49,19 +50,27 @@ long StatusNumber(pid_t pid, const std::string& field) {
   return -1;
 }
 
+}  // namespace
+
+double ScheduledSeconds(pid_t pid) {
+  double seconds = 0;
+  for (const auto& task : Tasks(pid)) {
+    std::ifstream schedstat(task / "schedstat");
+    long long on_cpu_ns = 0;
+    if (schedstat >> on_cpu_ns) seconds += static_cast<double>(on_cpu_ns) * 1e-9;
+  }
+  return seconds;
+}
+
+long StatusNumber(pid_t pid, const std::string& field) {
+  return StatusNumberIn("/proc/" + std::to_string(pid) + "/status", field);
+}
+
 long ContextSwitches(pid_t pid) {
-  namespace fs = std::filesystem;
   long switches = 0;
-  std::error_code error;
-  for (const fs::directory_entry& task :
-       fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream status(task.path() / "status");
-    std::string line;
-    while (std::getline(status, line)) {
-      const bool counted = line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                           line.rfind("nonvoluntary_ctxt_switches:", 0) == 0;
-      if (counted) switches += std::stol(line.substr(line.find(':') + 1));
-    }
+  for (const auto& task : Tasks(pid)) {
+    for (const char* field : {"voluntary_ctxt_switches", "nonvoluntary_ctxt_switches"})
+      switches += std::max(StatusNumberIn(task / "status", field), 0L);
   }
   return switches;
 }
