@@ -24,8 +24,8 @@
 #include "ctl/RegisterReader.h"
 #include "line/ConsoleLine.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/TestPorts.h"
 #include "tests/support/PtyPeer.h"
+#include "tests/support/TestPorts.h"
 
 namespace {
 
@@ -56,7 +56,9 @@ std::optional<Batch> TimeBatch(int reads, ReadOnce read_once) {
   for (int i = 0; i < reads; ++i)
     if (!read_once()) return std::nullopt;
   Batch batch;
-  batch.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / reads;
+  batch.wall_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+      reads;
   batch.cpu_ms = (ProcessCpuMs() - cpu) / reads;
   return batch;
 }
@@ -138,8 +140,10 @@ void MeasureStartUp(const std::string& console_line, int runs) {
   for (int r = 0; r < runs; ++r) {
     for (size_t p = 0; p < programs.size(); ++p) {
       const auto ms = CpuOfRun(programs[p]);
-      if (ms) cpu[p].push_back(*ms);
-      else ++failures;
+      if (ms)
+        cpu[p].push_back(*ms);
+      else
+        ++failures;
     }
   }
   const Spread truth = SpreadOf(cpu[0]);
@@ -153,9 +157,8 @@ void MeasureStartUp(const std::string& console_line, int runs) {
   figure.spread = SpreadText(help, 2, "ms");
   figure.target = "none";
   Report(figure);
-  Note(figure.name + ": show of one instant console " + SpreadText(show, 2, "ms") +
-       "; /bin/true " + SpreadText(truth, 2, "ms") + "; runs that failed " +
-       std::to_string(failures));
+  Note(figure.name + ": show of one instant console " + SpreadText(show, 2, "ms") + "; /bin/true " +
+       SpreadText(truth, 2, "ms") + "; runs that failed " + std::to_string(failures));
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ void ReportAgainstFloor(const std::string& name, const Pairs& pairs, double floo
   Report(figure);
   Note(name + ": the floor is " + std::to_string(CharactersPerRead) +
        " characters a read at 38400 baud and the 5 ms of quiet that ends it; a raw poll reader "
-       "on the same line " + SpreadText(reference, 2, "ms") + " (" +
-       Fixed(reference.median / floor_ms, 3) + " of the floor); failed reads " +
-       std::to_string(pairs.failures));
+       "on the same line " +
+       SpreadText(reference, 2, "ms") + " (" + Fixed(reference.median / floor_ms, 3) +
+       " of the floor); failed reads " + std::to_string(pairs.failures));
 }
 
 }  // namespace
@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     const double program = MillisecondsOf([&] { line.Window().Form()->RefreshSettings(); });
     bool reference_ok = true;
     const double ref = MillisecondsOf([&] {
-      for (unsigned address : SettingRegisters) reference_ok &= reference.ReadRegister(address) >= 0;
+      for (unsigned address : SettingRegisters)
+        reference_ok &= reference.ReadRegister(address) >= 0;
     });
     if (!reference_ok) {
       ++refreshes.failures;

@@ -21,8 +21,9 @@ std::vector<ProcessorShare> WatchProcessorShares(const std::vector<pid_t>& pids,
   Clock::time_point slice_start = start;
   const double slice_seconds = seconds / slices;
   for (int i = 0; i < slices; ++i) {
-    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                              std::chrono::duration<double>(slice_seconds * (i + 1))));
+    std::this_thread::sleep_until(start +
+                                  std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(slice_seconds * (i + 1))));
     const Clock::time_point now = Clock::now();
     const double slice_wall = std::chrono::duration<double>(now - slice_start).count();
     for (size_t p = 0; p < pids.size(); ++p) {

@@ -1,10 +1,10 @@
 // The references for the real program: a window of the same size on the
 // same class library and nothing else (start-up and memory); with `--label`,
 // the same with one line of text, which sets up the fonts as any window
-// with text must (start-up); with `--poll DEVICE`, the same with the program's two timers and its poll of the
-// fader (processor time while polling); with `--receive DEVICE`, the same
-// with a memo that shows the lines arriving on the line through the
-// program's hand-offs between threads (processor time of the receive path).
+// with text must (start-up); with `--poll DEVICE`, the same with the program's two timers and its
+// poll of the fader (processor time while polling); with `--receive DEVICE`, the same with a memo
+// that shows the lines arriving on the line through the program's hand-offs between threads
+// (processor time of the receive path).
 #include <cstring>
 #include <memory>
 #include <string>
