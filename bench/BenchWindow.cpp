@@ -65,3 +65,10 @@ Pairs TimeRegisterReads(test_peer::PtyPeer& reference, unsigned address, int exp
   }
   return reads;
 }
+
+int TimeOutMessages(TForm1* form) {
+  int count = 0;
+  for (int i = 0; i < form->Memo1->Lines->Count; ++i)
+    count += form->Memo1->Lines->Strings[i] == String("RS-232 receive timed out!");
+  return count;
+}

@@ -36,6 +36,9 @@ class BenchWindow {
 // on a second, identical one: a pseudo-terminal has room for one reader only.
 class SideBySide {
  public:
+  // Both consoles stand as `options` say.
+  explicit SideBySide(const sim::SimOptions& options = {})
+      : program_console(options), reference_console(options) {}
   // Starts both consoles and opens both sides; false, with the reason on
   // standard error, when either side has no link.
   bool Open(const char* bench);
@@ -54,3 +57,7 @@ class SideBySide {
 // through the reference reader in turns, after a warm-up; a pair in which
 // either side did not read `expected` counts as a failure.
 Pairs TimeRegisterReads(test_peer::PtyPeer& reference, unsigned address, int expected, int pairs);
+
+// The reads of the program's that got no reply: each left its message in
+// the memo.
+int TimeOutMessages(TForm1* form);

@@ -19,6 +19,7 @@
 #include "sim/ConsoleSim.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SilentListener.h"
+#include "tests/support/TestPorts.h"
 
 namespace {
 
@@ -80,9 +81,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ctl stop bench: the silent host or the stand-in console did not start\n");
     return 1;
   }
-  setenv("BRENNICK_COM1", slow.SlavePath().c_str(), 1);
-  for (const char* unused : {"BRENNICK_COM2", "BRENNICK_COM3", "BRENNICK_COM4"})
-    setenv(unused, "/nonexistent/brennick-bench", 1);
+  PointPorts(slow.SlavePath());
 
   const std::string held = "tcp:127.0.0.1:" + std::to_string(host.Port());
   const struct {

@@ -1,13 +1,16 @@
 // The real program on a virtual display, as the engineer runs it: how long
 // it takes to show its window (and that it always does), how long it takes
 // to end once asked to close in each state of the link, how much processor
-// time it uses while it polls the console and while the terminal view
-// waits, and how much memory it holds once the terminal has shown
-// 2,000,000 lines.
+// time it uses while it polls the console, while the terminal view waits
+// and while it shows lines that arrive unasked, and how much memory it holds
+// once the terminal has shown 2,000,000 lines.
 //
-// The stand-in console runs in this process, so that the benchmark can
-// flood the line at the moment it chooses. The reference is an empty window
-// of the same class library, started and measured the same way.
+// The stand-in consoles run in this process, so that the benchmark can
+// flood the line at the moment it chooses. The references are windows of
+// the same class library, started and measured the same way: an empty one;
+// one with the program's two timers and its poll of the fader, done with a
+// plain poll reader; and one that passes arriving lines through the same
+// threads to a memo.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +25,7 @@
 
 #include "bench/Figures.h"
 #include "bench/NumberedFlood.h"
+#include "bench/ProcessorShare.h"
 #include "sim/ConsoleSim.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ControlPlaces.h"
@@ -44,6 +48,11 @@ const char* const ReferenceTitle = "Brennick Bench Reference";
 const int Com2Item = 1;
 
 const double PollingTargetPercent = 1.0;
+// Against a reference that does the same work the least way.
+const double FloorRatioTarget = 1.2;
+const double StartUpRatioTarget = 1.1;
+const int Slices = 6;
+const int UnaskedEveryMs = 100;
 const double TerminalTargetPercent = 0.2;
 const double CloseTargetMs = 300;
 const long PeakMemoryTargetMiB = 100;
@@ -84,7 +93,7 @@ class Bench {
       : options_(options), folder_(std::move(folder)), display_(std::move(display)) {}
 
   bool StartConsole() {
-    if (!console_.Start()) return false;
+    if (!console_.Start() || !reference_console_.Start()) return false;
     // COM1 is the stand-in console; the others lead nowhere, so the machine's
     // own serial ports are never opened.
     setenv("BRENNICK_COM1", console_.SlavePath().c_str(), 1);
@@ -96,28 +105,41 @@ class Bench {
     return true;
   }
 
+  // The program's start-up in turns with an empty window's and with a
+  // window's that shows one line of text: the text sets up the fonts
+  // (fontconfig's files, a FreeType face), which any window with text pays.
   void MeasureStartUp() {
     std::vector<double> program_ms;
     std::vector<double> reference_ms;
+    std::vector<double> labelled_ms;
     std::vector<double> ratios;
+    std::vector<double> labelled_ratios;
     long program_kb = 0;
     long reference_kb = 0;
+    long labelled_kb = 0;
     std::string failures;
     for (int i = 0; i < options_.startup_runs; ++i) {
       std::string why;
-      double reference = StartUpOnce(ReferenceProgram, ReferenceTitle, &reference_kb, &why);
-      double program = reference < 0 ? -1 : StartUpOnce(Program, ProgramTitle, &program_kb, &why);
-      if (program < 0 || reference < 0) {
+      double reference = StartUpOnce({ReferenceProgram}, ReferenceTitle, &reference_kb, &why);
+      double labelled = reference < 0 ? -1
+                                      : StartUpOnce({ReferenceProgram, "--label"}, ReferenceTitle,
+                                                    &labelled_kb, &why);
+      double program = labelled < 0 ? -1 : StartUpOnce({Program}, ProgramTitle, &program_kb, &why);
+      if (program < 0 || labelled < 0 || reference < 0) {
         failures += " run " + std::to_string(i + 1) + " (" +
-                    (reference < 0 ? ReferenceTitle : ProgramTitle) + ": " + why + ")";
+                    (program < 0 && labelled >= 0 ? ProgramTitle : ReferenceTitle) + ": " + why +
+                    ")";
         continue;
       }
       program_ms.push_back(program);
       reference_ms.push_back(reference);
+      labelled_ms.push_back(labelled);
       ratios.push_back(program / reference);
+      labelled_ratios.push_back(program / labelled);
     }
     Spread program = SpreadOf(program_ms);
     Spread reference = SpreadOf(reference_ms);
+    Spread labelled = SpreadOf(labelled_ms);
     Figure figure;
     figure.name = "Start-up, exec to window shown (real program)";
     figure.measured = Fixed(program.median, 0) + " ms";
@@ -129,9 +151,23 @@ class Bench {
     Report(figure);
     Note(figure.name + ": reference " + SpreadText(reference, 0, "ms") +
          "; peak memory when shown: program " + std::to_string(program_kb) + " kB, empty window " +
-         std::to_string(reference_kb) + " kB; " +
+         std::to_string(reference_kb) + " kB, window with a line of text " +
+         std::to_string(labelled_kb) + " kB; " +
          (failures.empty() ? "every window appeared" : "no window within 20 s in" + failures) +
          "; each wait is one X connection that hears of every mapped window");
+
+    Figure text;
+    text.name = "Start-up beside a window with one line of text (real program)";
+    text.measured = Fixed(program.median, 0) + " ms";
+    text.reference = "window with a line of text " + Fixed(labelled.median, 0) + " ms";
+    text.ratio = Fixed(SpreadOf(labelled_ratios).median, 2);
+    text.spread = "ratio " + SpreadText(SpreadOf(labelled_ratios), 2, "");
+    text.target = "ratio <= " + Fixed(StartUpRatioTarget, 1);
+    text.met = failures.empty() && SpreadOf(labelled_ratios).median <= StartUpRatioTarget;
+    Report(text);
+    Note(text.name + ": the line of text alone costs the empty window " +
+         Fixed(labelled.median - reference.median, 0) + " ms (" + SpreadText(labelled, 0, "ms") +
+         "): the fonts' set-up, which the program's first text pays as well");
   }
 
   // From the close request (SIGTERM, as a desktop closes a window; the close
@@ -219,23 +255,31 @@ class Bench {
     Note("Close request to exit: the empty window " + SpreadText(SpreadOf(reference_ms), 0, "ms"));
   }
 
-  // One run of the polling program, then of the terminal view, then the
-  // flood: the same process throughout, as an engineer's session goes.
+  // One run of the polling program, then of the terminal view, quiet and
+  // with lines arriving unasked, then the flood: the same process
+  // throughout, as an engineer's session goes. Beside it the references: an
+  // empty window, and one that does the same work the least way on a
+  // console of its own.
   bool MeasureSession() {
     ChildProcess program;
     ChildProcess reference;
+    ChildProcess poller;
     if (!program.Start({Program}, folder_, (folder_ / "program.log").string()) ||
-        !reference.Start({ReferenceProgram}, folder_, (folder_ / "reference.log").string()))
+        !reference.Start({ReferenceProgram}, folder_, (folder_ / "reference.log").string()) ||
+        !poller.Start({ReferenceProgram, "--poll", reference_console_.SlavePath()}, folder_,
+                      (folder_ / "poller.log").string()))
       return Fail("the programs did not start");
     ScreenUser user = User();
-    if (!user.FindMainWindow(program.Pid()) ||
-        WaitUntilShown(display_, reference.Pid(), ReferenceTitle, Clock::now(), 20s).count() < 0)
+    if (!user.FindMainWindow(program.Pid()) || !ReferenceShown(reference) ||
+        !ReferenceShown(poller))
       return Fail("no window appeared");
 
     // The first tick connects about a second after start; polling follows.
     std::this_thread::sleep_for(2500ms);
     if (PollsSoFar(console_) == 0) return Fail("the program does not poll the console");
-    MeasureProcessorTime(program, reference, "polling every 300 ms", PollingTargetPercent, true);
+    if (PollsSoFar(reference_console_) == 0) return Fail("the reference does not poll its console");
+    MeasurePolling(program, reference, poller);
+    poller.Stop();
 
     user.Click(place::TerminalButton);
     std::this_thread::sleep_for(1000ms);
@@ -246,6 +290,14 @@ class Bench {
     MeasureProcessorTime(program, reference, "terminal view, nothing arriving",
                          TerminalTargetPercent, false);
 
+    ChildProcess receiver;
+    if (!receiver.Start({ReferenceProgram, "--receive", reference_console_.SlavePath()}, folder_,
+                        (folder_ / "receiver.log").string()) ||
+        !ReferenceShown(receiver))
+      return Fail("the receiving reference did not start");
+    MeasureReceivePath(program, receiver);
+    receiver.Stop();
+
     MeasureFlood(program, user);
     return true;
   }
@@ -253,12 +305,13 @@ class Bench {
  private:
   // Exec to window shown, in ms; -1 when it did not show. `peak_kb` gets the
   // process's peak memory at that moment.
-  double StartUpOnce(const char* path, const char* title, long* peak_kb, std::string* why) {
+  double StartUpOnce(const std::vector<std::string>& argv, const char* title, long* peak_kb,
+                     std::string* why) {
     ChildProcess child;
     fs::path log = folder_ / "startup.log";
     fs::remove(log);
     Clock::time_point start = Clock::now();
-    if (!child.Start({path}, folder_, log.string())) return -1;
+    if (!child.Start(argv, folder_, log.string())) return -1;
     double ms = WaitUntilShown(display_, child.Pid(), title, start, 20s).count();
     if (ms >= 0) *peak_kb = StatusNumber(child.Pid(), "VmHWM");
     if (ms < 0)
@@ -278,53 +331,119 @@ class Bench {
     return "\"" + last + "\"";
   }
 
-  void MeasureProcessorTime(ChildProcess& program, ChildProcess& reference, const std::string& what,
-                            double target_percent, bool expect_polls) {
-    const int slices = 6;
-    const double slice_seconds = options_.seconds / static_cast<double>(slices);
-    std::vector<double> slice_percent;
-    size_t polls_before = PollsSoFar(console_);
-    Clock::time_point start = Clock::now();
-    double program_start = ProcessorSeconds(program.Pid());
-    double reference_start = ProcessorSeconds(reference.Pid());
-    double scheduled_start = ScheduledSeconds(program.Pid());
-    double slice_cpu = program_start;
-    Clock::time_point slice_start = start;
-    for (int i = 0; i < slices; ++i) {
-      std::this_thread::sleep_until(start +
-                                    std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(slice_seconds * (i + 1))));
-      Clock::time_point now = Clock::now();
-      double cpu = ProcessorSeconds(program.Pid());
-      slice_percent.push_back(100.0 * (cpu - slice_cpu) /
-                              std::chrono::duration<double>(now - slice_start).count());
-      slice_cpu = cpu;
-      slice_start = now;
-    }
-    double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    double program_percent = 100.0 * (ProcessorSeconds(program.Pid()) - program_start) / wall;
-    double reference_percent = 100.0 * (ProcessorSeconds(reference.Pid()) - reference_start) / wall;
-    double scheduled_percent = 100.0 * (ScheduledSeconds(program.Pid()) - scheduled_start) / wall;
-    size_t polls = PollsSoFar(console_) - polls_before;
+  bool ReferenceShown(ChildProcess& reference) {
+    return WaitUntilShown(display_, reference.Pid(), ReferenceTitle, Clock::now(), 20s).count() >=
+           0;
+  }
 
+  std::vector<ProcessorShare> Watch(const std::vector<pid_t>& pids, double* wall) {
+    return WatchProcessorShares(pids, options_.seconds, Slices, wall);
+  }
+
+  // The program's share of a core beside an empty window's, against a share
+  // of its own.
+  void ReportAbsolute(const std::string& what, const ProcessorShare& program,
+                      const ProcessorShare& empty, double target_percent, bool polled_as_expected,
+                      double wall, const std::string& detail) {
     Figure figure;
     figure.name = "Processor time, " + what + " (real program)";
-    figure.measured = Fixed(program_percent, 3) + " % of a core";
-    figure.reference = "empty window " + Fixed(reference_percent, 3) + " %";
+    figure.measured = Fixed(program.percent, 3) + " % of a core";
+    figure.reference = "empty window " + Fixed(empty.percent, 3) + " %";
     figure.ratio = "-";
-    figure.spread = "per " + Fixed(slice_seconds, 0) + " s slice " +
-                    SpreadText(SpreadOf(slice_percent), 3, "%");
+    figure.spread = SliceSpread(program);
     figure.target =
         "<= " + Fixed(target_percent, 1) + " % over " + std::to_string(options_.seconds) + " s";
-    bool polled_as_expected = expect_polls ? polls > 0 : polls == 0;
-    figure.met = polled_as_expected && program_percent <= target_percent;
+    figure.met = polled_as_expected && program.percent <= target_percent;
     Report(figure);
-    Note(figure.name + ": " + Fixed(wall, 1) + " s measured, " + std::to_string(polls) +
-         " fader reads on the line; /proc counts in steps of " +
-         Fixed(ClockTickSeconds() * 1000, 0) + " ms, " +
+    Note(figure.name + ": " + Fixed(wall, 1) + " s measured, " + detail +
+         "; /proc counts in steps of " + Fixed(ClockTickSeconds() * 1000, 0) + " ms, " +
          Fixed(100.0 * ClockTickSeconds() / wall, 3) +
          " % of this window; the scheduler's own count of the program's threads: " +
-         Fixed(scheduled_percent, 3) + " %");
+         Fixed(program.scheduled_percent, 3) + " %");
+  }
+
+  // The program's share beside a reference that does the same work the
+  // least way, against a ratio; taken from the scheduler's count, which a
+  // share of a few tenths of a per cent needs.
+  void ReportAgainstFloor(const std::string& what, const ProcessorShare& program,
+                          const std::string& floor_name, const ProcessorShare& floor,
+                          bool as_expected, const std::string& detail) {
+    const double ratio = program.scheduled_percent / floor.scheduled_percent;
+    Figure figure;
+    figure.name = "Processor time, " + what + " (real program)";
+    figure.measured = Fixed(program.scheduled_percent, 3) + " % of a core";
+    figure.reference = floor_name + " " + Fixed(floor.scheduled_percent, 3) + " %";
+    figure.ratio = Fixed(ratio, 2);
+    figure.spread = SliceSpread(program);
+    figure.target = "ratio <= " + Fixed(FloorRatioTarget, 1);
+    figure.met = as_expected && floor.scheduled_percent > 0 && ratio <= FloorRatioTarget;
+    Report(figure);
+    Note(figure.name + ": " + detail + "; from /proc/PID/stat the program " +
+         Fixed(program.percent, 3) + " %, the reference " + Fixed(floor.percent, 3) + " %");
+  }
+
+  std::string SliceSpread(const ProcessorShare& share) const {
+    return "per " + Fixed(options_.seconds / static_cast<double>(Slices), 0) + " s slice " +
+           SpreadText(SpreadOf(share.slice_percent), 3, "%");
+  }
+
+  void MeasureProcessorTime(ChildProcess& program, ChildProcess& reference, const std::string& what,
+                            double target_percent, bool expect_polls) {
+    const size_t polls_before = PollsSoFar(console_);
+    double wall = 0;
+    const auto shares = Watch({program.Pid(), reference.Pid()}, &wall);
+    const size_t polls = PollsSoFar(console_) - polls_before;
+    ReportAbsolute(what, shares[0], shares[1], target_percent,
+                   expect_polls ? polls > 0 : polls == 0, wall,
+                   std::to_string(polls) + " fader reads on the line");
+  }
+
+  // The seed's design keeps its 100 ms timer ticking as long as the window
+  // lives, so the floor of polling is no idle window but one with the same
+  // timers and the same poll.
+  void MeasurePolling(ChildProcess& program, ChildProcess& reference, ChildProcess& poller) {
+    const size_t polls_before = PollsSoFar(console_);
+    const size_t reference_polls_before = PollsSoFar(reference_console_);
+    double wall = 0;
+    const auto shares = Watch({program.Pid(), reference.Pid(), poller.Pid()}, &wall);
+    const size_t polls = PollsSoFar(console_) - polls_before;
+    const size_t reference_polls = PollsSoFar(reference_console_) - reference_polls_before;
+    const std::string detail = std::to_string(polls) + " fader reads of the program's, " +
+                               std::to_string(reference_polls) + " of the reference's on the line";
+    ReportAbsolute("polling every 300 ms", shares[0], shares[1], PollingTargetPercent, polls > 0,
+                   wall, detail);
+    ReportAgainstFloor(
+        "polling every 300 ms, against the same timers and poll", shares[0],
+        "window with the same timers and poll", shares[2], polls > 0 && reference_polls > 0,
+        detail + "; wake-ups per poll: the program " +
+            Fixed(static_cast<double>(shares[0].switches) / std::max<size_t>(polls, 1), 1) +
+            ", the reference " +
+            Fixed(static_cast<double>(shares[2].switches) / std::max<size_t>(reference_polls, 1),
+                  1));
+  }
+
+  // Lines that the console sends unasked, ten a second, shown in the
+  // terminal view, beside a reference that passes them through the same
+  // threads to a memo of its own.
+  void MeasureReceivePath(ChildProcess& program, ChildProcess& receiver) {
+    sim::Misbehaviour unasked;
+    unasked.unasked_every_ms = UnaskedEveryMs;
+    console_.SetMisbehaviour(unasked);
+    reference_console_.SetMisbehaviour(unasked);
+    std::this_thread::sleep_for(1s);
+    const size_t polls_before = PollsSoFar(console_);
+    double wall = 0;
+    const auto shares = Watch({program.Pid(), receiver.Pid()}, &wall);
+    const bool terminal_stayed = PollsSoFar(console_) == polls_before;
+    console_.SetMisbehaviour({});
+    reference_console_.SetMisbehaviour({});
+    const double lines = wall * 1000.0 / UnaskedEveryMs;
+    ReportAgainstFloor(
+        "terminal view, 10 unasked lines a second", shares[0], "reader with the same hand-offs",
+        shares[1], terminal_stayed,
+        Fixed(lines, 0) + " lines in " + Fixed(wall, 1) + " s; wake-ups per line: the program " +
+            Fixed(static_cast<double>(shares[0].switches) / lines, 2) + ", the reference " +
+            Fixed(static_cast<double>(shares[1].switches) / lines, 2));
   }
 
   void MeasureFlood(ChildProcess& program, ScreenUser& user) {
@@ -404,6 +523,8 @@ class Bench {
   fs::path folder_;
   std::string display_;
   sim::ConsoleSim console_;
+  // The console that the references poll and that sends them lines.
+  sim::ConsoleSim reference_console_;
 };
 
 }  // namespace

@@ -27,13 +27,6 @@ const unsigned InHandRegister = 0x330;
 const int InHandAtStart = 1660;  // the stand-in console's start value
 const double RatioTarget = 1.2;
 
-int TimeOutMessages(TForm1* form) {
-  int count = 0;
-  for (int i = 0; i < form->Memo1->Lines->Count; ++i)
-    count += form->Memo1->Lines->Strings[i] == String("RS-232 receive timed out!");
-  return count;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

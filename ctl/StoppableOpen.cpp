@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "ctl/StopSignals.h"
+#include "ports/NetworkPortName.h"
+#include "ports/PortMap.h"
 
 namespace {
 
@@ -39,10 +41,25 @@ void Run(const std::shared_ptr<Attempt>& attempt, const std::string& port) {
   attempt->ended.notify_all();
 }
 
+// A terminal device opens at once, whatever the line does; only a network
+// port's open waits on another machine. A thread costs about as much
+// processor time as a console's seven register reads, so a check of many
+// consoles starts one only where an open can hang.
+bool OpenMayHang(const std::string& port) {
+  ports::NetworkPortName ignored;
+  return ports::ParseNetworkPortName(ports::DevicePathForPort(port.c_str()), &ignored) !=
+         ports::NetworkNameCheck::kNotNetwork;
+}
+
 }  // namespace
 
 std::unique_ptr<ConsoleLine> OpenLineUnlessStopped(const std::string& port, std::string* error,
                                                    std::string* cause) {
+  if (!OpenMayHang(port)) {
+    error->clear();
+    if (StopRequested()) return nullptr;
+    return ConsoleLine::Open(port, error, cause, StopRequested);
+  }
   auto attempt = std::make_shared<Attempt>();
   try {
     std::thread(Run, attempt, port).detach();

@@ -8,8 +8,9 @@
 
 #include "line/ConsoleLine.h"
 
-// Opens `port` on a thread of its own and waits for it, looking at the stop
-// request all the while. The line, whose waits heed the stop request, or
+// Opens `port` and waits for it, looking at the stop request all the while: a
+// network port on a thread of its own, a terminal device (which opens at
+// once) on the caller's. The line, whose waits heed the stop request, or
 // nothing with `error` saying why (and `cause`, when given, the cause alone),
 // or with `error` empty when a stop request came first: the open is then
 // abandoned, and a line that opens after all is closed at once.

@@ -1,4 +1,7 @@
 // brennick-ctl: the mixing console from a shell.
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,6 +67,10 @@ int main(int argc, char** argv) {
       break;
   }
   CatchStopSignals();
+  // Every thread that allocates would otherwise get a heap of its own, and
+  // making one costs more processor time than a console's seven register
+  // reads; a check of many consoles starts two threads for each.
+  mallopt(M_ARENA_MAX, 1);
   const int status = Run(invocation);
   if (!StopRequested()) return status;
   // The command has closed its port. An open that a stop abandoned may still

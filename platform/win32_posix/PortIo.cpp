@@ -118,9 +118,13 @@ BOOL ComPort::Cancel(const OVERLAPPED* overlapped) {
   return TRUE;
 }
 
+// The worker is woken only when reads it waits for went: input discarded
+// changes nothing it waits for, and a woken worker would only queue for the
+// lock behind the caller's next read or write.
 BOOL ComPort::Purge(DWORD flags) {
   CallerLock lock(this);
   if (closing_) return FailWith(ERROR_INVALID_HANDLE);
+  const bool aborts = (flags & PURGE_RXABORT) && !reads_.empty();
   if (flags & PURGE_RXABORT) {
     while (!reads_.empty()) CompleteLocked(&reads_, reads_.begin(), ERROR_OPERATION_ABORTED);
   }
@@ -128,7 +132,7 @@ BOOL ComPort::Purge(DWORD flags) {
     received_.clear();
     if (gone_error_ == ERROR_SUCCESS) device_->DiscardInput();
   }
-  Wake();
+  if (aborts) Wake();
   return TRUE;
 }
 

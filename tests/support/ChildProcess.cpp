@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,11 +47,16 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   return pointers;
 }
 
-ExitStatus FromWaitStatus(int status) {
+std::chrono::microseconds Microseconds(const timeval& time) {
+  return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
+}
+
+ExitStatus FromWaitStatus(int status, const rusage& usage) {
   ExitStatus result;
   result.exited = WIFEXITED(status);
   if (result.exited) result.code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.cpu_time = Microseconds(usage.ru_utime) + Microseconds(usage.ru_stime);
   return result;
 }
 
@@ -116,8 +122,9 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
 bool ChildProcess::Running() {
   if (pid_ < 0 || status_) return false;
   int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) {
-    status_ = FromWaitStatus(status);
+  rusage usage{};
+  if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+    status_ = FromWaitStatus(status, usage);
     return false;
   }
   return true;
@@ -163,7 +170,8 @@ void ChildProcess::Kill() {
   if (!Running()) return;
   kill(pid_, SIGKILL);
   int status = 0;
-  if (waitpid(pid_, &status, 0) == pid_) status_ = FromWaitStatus(status);
+  rusage usage{};
+  if (wait4(pid_, &status, 0, &usage) == pid_) status_ = FromWaitStatus(status, usage);
 }
 
 std::chrono::milliseconds ChildProcess::CpuTime() const {

@@ -31,6 +31,8 @@ struct ExitStatus {
   bool exited = false;  // false: killed by a signal
   int code = -1;
   int signal = 0;
+  // User and system time of all its threads, to the microsecond.
+  std::chrono::microseconds cpu_time{0};
 };
 
 class ChildProcess {

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 double ClockTickSeconds() { return 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK)); }
 
@@ -26,13 +28,34 @@ double ProcessorSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) * ClockTickSeconds();
 }
 
-double ScheduledSeconds(pid_t pid) {
-  namespace fs = std::filesystem;
-  double seconds = 0;
+namespace {
+
+// The threads of the process that live now: /proc/PID/task/TID.
+std::vector<std::filesystem::path> Tasks(pid_t pid) {
+  std::vector<std::filesystem::path> tasks;
   std::error_code error;
-  for (const fs::directory_entry& task :
-       fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream schedstat(task.path() / "schedstat");
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+    tasks.push_back(task.path());
+  return tasks;
+}
+
+long StatusNumberIn(const std::filesystem::path& status_file, const std::string& field) {
+  std::ifstream status(status_file);
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) != 0) continue;
+    return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+}  // namespace
+
+double ScheduledSeconds(pid_t pid) {
+  double seconds = 0;
+  for (const auto& task : Tasks(pid)) {
+    std::ifstream schedstat(task / "schedstat");
     long long on_cpu_ns = 0;
     if (schedstat >> on_cpu_ns) seconds += static_cast<double>(on_cpu_ns) * 1e-9;
   }
@@ -40,11 +63,14 @@ double ScheduledSeconds(pid_t pid) {
 }
 
 long StatusNumber(pid_t pid, const std::string& field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field + ":", 0) != 0) continue;
-    return std::stol(line.substr(field.size() + 1));
+  return StatusNumberIn("/proc/" + std::to_string(pid) + "/status", field);
+}
+
+long ContextSwitches(pid_t pid) {
+  long switches = 0;
+  for (const auto& task : Tasks(pid)) {
+    for (const char* field : {"voluntary_ctxt_switches", "nonvoluntary_ctxt_switches"})
+      switches += std::max(StatusNumberIn(task / "status", field), 0L);
   }
-  return -1;
+  return switches;
 }

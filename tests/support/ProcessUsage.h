@@ -17,3 +17,6 @@ double ScheduledSeconds(pid_t pid);
 // A number of /proc/PID/status ("VmHWM" in kilobytes, "Threads",
 // "voluntary_ctxt_switches"); -1 when missing.
 long StatusNumber(pid_t pid, const std::string& field);
+// How often the threads that live now were switched out, of their own
+// accord or not: the wake-ups they cost (/proc/PID/task/*/status).
+long ContextSwitches(pid_t pid);

@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -61,6 +62,16 @@ Window FindShown(Display* display, pid_t pid, const std::string& title) {
   return found;
 }
 
+// A server whose last client has left starts afresh, and meanwhile resets
+// the connections that come: such a refusal passes within moments.
+Display* OpenDisplayBy(const std::string& name, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    Display* display = XOpenDisplay(name.c_str());
+    if (display != nullptr || std::chrono::steady_clock::now() >= deadline) return display;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace
 
 std::string WindowsOf(const std::string& display_name, pid_t pid) {
@@ -102,11 +113,11 @@ std::chrono::duration<double, std::milli> WaitUntilShown(
     const std::string& display_name, pid_t pid, const std::string& title,
     std::chrono::steady_clock::time_point since, std::chrono::milliseconds limit) {
   const auto never = std::chrono::milliseconds(-1);
-  Display* display = XOpenDisplay(display_name.c_str());
+  auto deadline = since + limit;
+  Display* display = OpenDisplayBy(display_name, deadline);
   if (display == nullptr) return never;
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   XSync(display, False);
-  auto deadline = since + limit;
   bool shown = FindShown(display, pid, title) != None;
   while (!shown) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

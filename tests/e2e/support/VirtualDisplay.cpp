@@ -37,9 +37,11 @@ bool VirtualDisplay::StartOn(int number) {
   if (pipe2(ready, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   ChildOptions options;
   const std::string name = ":" + std::to_string(number);
-  options.argv = {"/usr/bin/Xvfb",        name,        "-screen", "0",
-                  "1024x768x24",          "-nolisten", "tcp",     "-displayfd",
-                  std::to_string(ReadyFd)};
+  // -noreset: a server whose last client leaves starts afresh, and resets
+  // the connections that come meanwhile; a test that starts the program
+  // again would meet that.
+  options.argv = {"/usr/bin/Xvfb", name,  "-screen",  "0",          "1024x768x24",
+                  "-nolisten",     "tcp", "-noreset", "-displayfd", std::to_string(ReadyFd)};
   options.pass_fd = ready[1];
   options.pass_fd_as = ReadyFd;
   bool started = server_.Start(options);
