@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/win32_posix/Win32Types.h"
+#include "platform/win32_types/Win32Types.h"
 #include "ports/SubnegotiationGate.h"
 
 struct telnet_t;

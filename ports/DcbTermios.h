@@ -3,7 +3,7 @@
 
 #include <termios.h>
 
-#include "platform/win32_posix/Win32Types.h"
+#include "platform/win32_types/Win32Types.h"
 
 namespace ports {
 

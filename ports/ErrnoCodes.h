@@ -1,7 +1,7 @@
 // How failures of the POSIX calls underneath become Windows error codes.
 #pragma once
 
-#include "platform/win32_posix/Win32Types.h"
+#include "platform/win32_types/Win32Types.h"
 
 namespace ports {
 

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "platform/win32_posix/Win32Types.h"
+#include "platform/win32_types/Win32Types.h"
 
 namespace ports {
 

@@ -2,7 +2,7 @@
 // connection to a serial port that a server offers over the network.
 #pragma once
 
-#include "platform/win32_posix/Win32Types.h"
+#include "platform/win32_types/Win32Types.h"
 
 namespace ports {
 

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "platform/win32_posix/Win32Types.h"
+#include "platform/win32_types/Win32Types.h"
 
 namespace ports {
 

@@ -4,7 +4,7 @@
 // stands for. Only what the link calls is here.
 #pragma once
 
-#include "platform/win32_posix/Win32Types.h"
+#include "platform/win32_types/Win32Types.h"
 
 DWORD GetLastError();
 void SetLastError(DWORD code);
