@@ -99,6 +99,10 @@ DWORD ConsoleLine::ReadChunk(DWORD waitMs) {
     failed_ = true;
     return 0;
   }
+  // A read that may not wait takes what the port holds; with nothing held
+  // it would only be started and cancelled, two wake-ups of the port's
+  // worker for nothing.
+  if (held == 0 && waitMs == 0) return 0;
   // What the port holds comes at once; with nothing there, the first byte
   // to come ends the wait.
   const DWORD wanted = std::clamp<DWORD>(held, 1, sizeof buffer);
