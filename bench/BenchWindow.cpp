@@ -72,3 +72,31 @@ int TimeOutMessages(TForm1* form) {
     count += form->Memo1->Lines->Strings[i] == String("RS-232 receive timed out!");
   return count;
 }
+
+namespace {
+
+// The registers RefreshSettings reads, in its order.
+const unsigned SettingRegisters[] = {0x33B, 0x326, 0x348, 0x34A, 0x318, 0x33F, 0x330};
+
+}  // namespace
+
+Pairs TimeRefreshes(TForm1* form, test_peer::PtyPeer& reference, int pairs) {
+  Pairs refreshes;
+  form->Memo1->Clear();
+  for (int i = 0; i < pairs; ++i) {
+    const double program = MillisecondsOf([&] { form->RefreshSettings(); });
+    bool reference_ok = true;
+    const double ref = MillisecondsOf([&] {
+      for (unsigned address : SettingRegisters)
+        reference_ok &= reference.ReadRegister(address) >= 0;
+    });
+    if (!reference_ok) {
+      ++refreshes.failures;
+      continue;
+    }
+    refreshes.Add(program, ref);
+  }
+  // A read of the program's that got no reply left its message in the memo.
+  refreshes.failures += TimeOutMessages(form);
+  return refreshes;
+}

@@ -58,6 +58,12 @@ class SideBySide {
 // either side did not read `expected` counts as a failure.
 Pairs TimeRegisterReads(test_peer::PtyPeer& reference, unsigned address, int expected, int pairs);
 
+// Reads every setting back through the program (RefreshSettings) and the
+// same seven registers through the reference reader, in turns; a pair in
+// which the reference got no reply, or a read of the program's that timed
+// out, counts as a failure.
+Pairs TimeRefreshes(TForm1* form, test_peer::PtyPeer& reference, int pairs);
+
 // The reads of the program's that got no reply: each left its message in
 // the memo.
 int TimeOutMessages(TForm1* form);

@@ -25,7 +25,6 @@ const double RatioTarget = 1.1;
 // "RM 0330!" out and "067C\r" back.
 const int CharactersPerRead = 8 + 5;
 const double QuietMs = 5;
-const unsigned SettingRegisters[] = {0x33B, 0x326, 0x348, 0x34A, 0x318, 0x33F, 0x330};
 const unsigned InHandRegister = 0x330;
 const int InHandAtStart = 1660;  // the stand-in console's start value
 
@@ -73,22 +72,7 @@ int main(int argc, char** argv) {
                      TimeRegisterReads(reference, InHandRegister, InHandAtStart, read_pairs),
                      floor_ms);
 
-  Pairs refreshes;
-  line.Window().Form()->Memo1->Clear();
-  for (int i = 0; i < refresh_pairs; ++i) {
-    const double program = MillisecondsOf([&] { line.Window().Form()->RefreshSettings(); });
-    bool reference_ok = true;
-    const double ref = MillisecondsOf([&] {
-      for (unsigned address : SettingRegisters)
-        reference_ok &= reference.ReadRegister(address) >= 0;
-    });
-    if (!reference_ok) {
-      ++refreshes.failures;
-      continue;
-    }
-    refreshes.Add(program, ref);
-  }
-  refreshes.failures += TimeOutMessages(line.Window().Form());
+  Pairs refreshes = TimeRefreshes(line.Window().Form(), reference, refresh_pairs);
   ReportAgainstFloor("Read-back of all settings at 38400 baud (RefreshSettings, in-process)",
                      refreshes, 7 * floor_ms);
 

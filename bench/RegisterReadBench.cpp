@@ -21,8 +21,6 @@
 
 namespace {
 
-// The registers that a read of all settings reads, in its order.
-const unsigned SettingRegisters[] = {0x33B, 0x326, 0x348, 0x34A, 0x318, 0x33F, 0x330};
 const unsigned InHandRegister = 0x330;
 const int InHandAtStart = 1660;  // the stand-in console's start value
 const double RatioTarget = 1.2;
@@ -45,23 +43,7 @@ int main(int argc, char** argv) {
   ReportPairs("Register read round trip (ReadRegister, in-process)", "raw poll reader", reads,
               RatioTarget);
 
-  Pairs refreshes;
-  window.Form()->Memo1->Clear();
-  for (int i = 0; i < refresh_pairs; ++i) {
-    double program = MillisecondsOf([&] { window.Form()->RefreshSettings(); });
-    bool reference_ok = true;
-    double ref = MillisecondsOf([&] {
-      for (unsigned address : SettingRegisters)
-        reference_ok &= reference.ReadRegister(address) >= 0;
-    });
-    if (!reference_ok) {
-      ++refreshes.failures;
-      continue;
-    }
-    refreshes.Add(program, ref);
-  }
-  // A read of the program's that got no reply left its message in the memo.
-  refreshes.failures += TimeOutMessages(window.Form());
+  Pairs refreshes = TimeRefreshes(window.Form(), reference, refresh_pairs);
   ReportPairs("Read of all settings (RefreshSettings, in-process)", "7 raw reads", refreshes,
               RatioTarget);
 
