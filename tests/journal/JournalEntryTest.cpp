@@ -23,6 +23,10 @@ JournalEntry PhoneChange() {
   return entry;
 }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 std::tm LocalTime(int year, int month, int day, int hour, int minute, int second, long offset) {
   std::tm local{};
   local.tm_year = year - 1900;
@@ -76,6 +80,56 @@ TEST(JournalEntryTest, EveryByteOfATypedLineIsValidJsonAndComesBack) {
   EXPECT_EQ(read->user, "al\xEF\xBF\xBDice");
   EXPECT_FALSE(read->oldValue);
   EXPECT_FALSE(read->newValue);
+}
+
+// A long text sent to the console (noise, a paste) is kept as its
+// beginning and its length: the line stays one that a reader takes, and the
+// cut is marked so that it cannot pass for what went out.
+TEST(JournalEntryTest, ALongCommandIsCutWithAMarkAndItsLength) {
+  JournalEntry sent = PhoneChange();
+  sent.setting = TypedSetting;
+  sent.oldValue.reset();
+  sent.newValue.reset();
+  sent.command = "TC -!" + std::string(11000, '\x01') + "\r";
+
+  const std::string line = JournalLine(sent);
+  EXPECT_LT(line.size(), LongestJournalLine);
+  EXPECT_EQ(line.find('\n'), line.size() - 1);
+  const std::string kept = nlohmann::json::parse(line)["command"];
+  EXPECT_TRUE(EndsWith(kept, "\x01\u2026 (11006 bytes)")) << kept.substr(kept.size() - 40);
+  std::optional<JournalEntry> read = ParseJournalLine(line);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->command, sent.command.substr(0, LongestJournalCommand));
+  EXPECT_EQ(read->commandLength, 11006u);
+  EXPECT_EQ(JournalLine(*read), line) << "the cut entry writes back as it was written";
+  const std::string readable = ReadableJournalLine(*read, "T");
+  EXPECT_EQ(readable.rfind("T alice@desk3 window COM1 (ttyUSB0) typed: TC -!\\x01\\x01", 0), 0u);
+  EXPECT_TRUE(EndsWith(readable, "\\x01... (11006 bytes)"))
+      << readable.substr(readable.size() - 40);
+
+  // The worst a command can be, in bytes that JSON spells with six
+  // characters each, still makes a line that a reader takes.
+  sent.command = std::string(1 << 20, '\x1F');
+  EXPECT_LT(JournalLine(sent).size(), LongestJournalLine);
+
+  // A command that only looks cut is taken as its characters.
+  struct Case {
+    const char* written;
+    std::string command;
+  } cases[] = {
+      {"AB\u2026 (2 bytes)", "AB? (2 bytes)"},
+      {"AB\u2026 (x bytes)", "AB? (x bytes)"},
+      {"AB\u2026 (3 bytes) ", "AB? (3 bytes) "},
+      {"AB\u2026 (99999999999999999999 bytes)", "AB? (99999999999999999999 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::optional<JournalEntry> looks = ParseJournalLine(
+        R"({"time":"2026-12-15T10:03:00.250+01:00","command":")" + std::string(c.written) + "\"}");
+    ASSERT_TRUE(looks);
+    EXPECT_EQ(looks->command, c.command);
+    EXPECT_FALSE(looks->commandLength);
+  }
 }
 
 TEST(JournalEntryTest, ReadsBackWhatItWroteAndRefusesWhatIsNoEntry) {
