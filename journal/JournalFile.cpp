@@ -53,10 +53,21 @@ class Descriptor {
 int OpenForAppending(const std::string& path, int extraFlags) {
   // O_NONBLOCK: a FIFO in the journal's place fails at once instead of
   // waiting for a reader; it is refused as no regular file below anyway.
-  return open(
-      path.c_str(),
-      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags,
-      0666);
+  const int flags =
+      O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags;
+  // Read as well, to see how the file ends; a journal that we may only
+  // write to is written all the same.
+  const int fd = open(path.c_str(), O_RDWR | flags, 0666);
+  if (fd >= 0 || errno != EACCES) return fd;
+  return open(path.c_str(), O_WRONLY | flags, 0666);
+}
+
+// A last line left without its end (a writer that crashed, a hand edit)
+// would swallow the next one: that one then starts on a line of its own.
+std::string OnALineOfItsOwn(int fd, size_t size, const std::string& line) {
+  char last = '\n';
+  if (size > 0 && pread(fd, &last, 1, static_cast<off_t>(size - 1)) != 1) last = '\n';
+  return last == '\n' ? line : "\n" + line;
 }
 
 bool LockWithDeadline(int fd, std::string* error) {
@@ -194,7 +205,7 @@ bool AppendJournalLine(const JournalFile& file, const std::string& line, std::st
       }
       size = static_cast<size_t>(status.st_size);
     }
-    const bool written = WriteWhole(fd.Get(), size, line, error);
+    const bool written = WriteWhole(fd.Get(), size, OnALineOfItsOwn(fd.Get(), size, line), error);
     fd.Reset();  // unlocks
     if (!discarded.empty()) unlink(discarded.c_str());
     return written;
