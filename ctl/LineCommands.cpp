@@ -1,6 +1,4 @@
 // send and monitor: the line as the terminal view shows it.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 #include "ctl/TimeStamp.h"
+#include "files/LogFile.h"
 #include "journal/JournalEntry.h"
 #include "protocol/Printable.h"
 
@@ -20,20 +19,12 @@ namespace {
 
 const std::chrono::milliseconds StopCheckInterval(100);
 
-// The log is appended to. A path that is a symbolic link or anything but a
-// regular file is refused rather than followed: the open itself refuses a
-// link, and what was opened is looked at, not the name, which another
-// program could change in between. Nothing waits on a FIFO.
+// The log is appended to; a symbolic link or anything but a regular file
+// is refused rather than followed, and nothing waits on a FIFO.
 std::FILE* OpenLog(const std::string& path) {
-  const int fd =
-      open(path.c_str(),
-           O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  std::string error;
+  const int fd = OpenLogFile(path, {}, &error);
   if (fd < 0) return nullptr;
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
   std::FILE* log = fdopen(fd, "a");
   if (log == nullptr) close(fd);
   return log;
