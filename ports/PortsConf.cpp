@@ -10,6 +10,8 @@
 namespace ports {
 namespace {
 
+const char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 // How much of an odd text a message repeats.
 const size_t kShownLength = 60;
 
@@ -77,7 +79,10 @@ std::string PortNameProblem(const std::string& name) {
 PortsConf ParsePortsConf(const std::string& text) {
   PortsConf conf;
   int given_on[kPortCount] = {0, 0, 0, 0};
-  std::stringstream lines(text);
+  // Some editors begin a UTF-8 file with a byte-order mark; it is no part
+  // of the first line.
+  const bool marked = text.compare(0, sizeof kUtf8ByteOrderMark - 1, kUtf8ByteOrderMark) == 0;
+  std::stringstream lines(marked ? text.substr(sizeof kUtf8ByteOrderMark - 1) : text);
   int number = 0;
   for (std::string line; std::getline(lines, line);) {
     ++number;
