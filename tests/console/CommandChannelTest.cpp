@@ -149,7 +149,8 @@ TEST_F(CommandChannelTest, PiecesCutFromNoiseAreNoReply) {
     EXPECT_LT(line.size(), 1023u) << "a piece cut from the run is not shown";
 
   console.Console().SetMisbehaviour(sim::Misbehaviour{});
-  PumpFor(700ms);  // the flood still on its way drains, as a late reply would
+  // What the flood still had on its way comes first, as a late reply would.
+  ASSERT_TRUE(PumpUntil([&] { return console.Console().PendingOutput() == 0; }, 5s));
   EXPECT_EQ(ReadRegister(0x38C), 0x0123);
   EXPECT_EQ(LastReadOutcome(), ReadOutcome::Value);
 }
