@@ -167,8 +167,9 @@ std::string ReadableJournalLine(const JournalEntry& entry, const std::string& sh
                    port + " " + entry.setting + ": " + change);
 }
 
-std::string JournalTime(const std::tm& local, int milliseconds) {
-  const long offset = local.tm_gmtoff;
+std::string JournalTime(const LocalTime& time, int milliseconds) {
+  const std::tm& local = time.fields;
+  const long offset = time.utcOffsetSeconds;
   const long offsetMinutes = (offset < 0 ? -offset : offset) / 60;
   char text[64];
   snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02ld:%02ld",
@@ -182,9 +183,7 @@ std::string JournalTimeOf(std::chrono::system_clock::time_point when) {
   using namespace std::chrono;
   const std::time_t seconds = system_clock::to_time_t(when);
   const auto milliseconds = duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return JournalTime(local, static_cast<int>(milliseconds.count() % 1000));
+  return JournalTime(LocalTimeOf(seconds), static_cast<int>(milliseconds.count() % 1000));
 }
 
 std::optional<IsoTime> ParseIsoTime(const std::string& text) {
