@@ -152,11 +152,15 @@ std::optional<JournalEntry> ParseJournalLine(const std::string& line) {
 }
 
 std::string ReadableJournalLine(const JournalEntry& entry, const std::string& shownTime) {
-  // A device under /dev by its own name, as the window's caption shows it.
+  // A device under /dev or in Windows' device space ("\\.\COM12") by its
+  // own name, as the window's caption shows it; a journal shared by the
+  // desks of both may hold either.
   std::string device = entry.device;
   if (device.compare(0, 5, "/dev/") == 0) device = device.substr(device.rfind('/') + 1);
+  if (device.compare(0, 4, "\\\\.\\") == 0) device = device.substr(4);
   std::string port = entry.port;
-  if (!device.empty() && entry.device != entry.port) port += " (" + device + ")";
+  if (!device.empty() && entry.device != entry.port && device != entry.port)
+    port += " (" + device + ")";
   std::string change;
   if (entry.oldValue || entry.newValue)
     change = (entry.oldValue ? *entry.oldValue : "?") + " -> " +

@@ -86,9 +86,13 @@ bool NamesOpenFile(const std::string& path, int fd) {
   if (name == INVALID_HANDLE_VALUE) return false;
   const bool known = IdentityOf(name, &named);
   CloseHandle(name);
-  return known && named.dwVolumeSerialNumber == opened.dwVolumeSerialNumber &&
-         named.nFileIndexHigh == opened.nFileIndexHigh &&
-         named.nFileIndexLow == opened.nFileIndexLow;
+  // The file's number on its volume, and the moment it was made: both
+  // belong to the file, whatever its name. The volume's serial number is
+  // not asked of the open file, since Wine gives 0 for a file renamed while
+  // open; a journal's name and its open file lie in one folder.
+  return known && named.nFileIndexHigh == opened.nFileIndexHigh &&
+         named.nFileIndexLow == opened.nFileIndexLow &&
+         CompareFileTime(&named.ftCreationTime, &opened.ftCreationTime) == 0;
 }
 
 void SetPermissions(int, unsigned) {}

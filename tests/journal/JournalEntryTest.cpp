@@ -93,6 +93,14 @@ TEST(JournalEntryTest, TheReadableLineSaysWhoChangedWhatWhere) {
   EXPECT_EQ(ReadableJournalLine(PhoneChange(), "2026-12-15 10:03:00"),
             "2026-12-15 10:03:00 alice@desk3 window COM1 (ttyUSB0) phone2: ch3 -> ch5");
 
+  // A Windows desk's port: by its own name, and only when it is another.
+  JournalEntry windows = PhoneChange();
+  windows.device = "\\\\.\\COM12";
+  EXPECT_EQ(ReadableJournalLine(windows, "T"),
+            "T alice@desk3 window COM1 (COM12) phone2: ch3 -> ch5");
+  windows.device = "\\\\.\\COM1";
+  EXPECT_EQ(ReadableJournalLine(windows, "T"), "T alice@desk3 window COM1 phone2: ch3 -> ch5");
+
   JournalEntry typed = PhoneChange();
   typed.program = CtlProgram;
   typed.port = "/dev/ttyUSB1";

@@ -43,16 +43,11 @@ struct RunResult {
   std::chrono::milliseconds took{0};
 };
 
-// What is compared of a run's output: its lines as Linux ends them, and of
-// a plugin's status line what stands before the performance data, which
-// hold the run's time.
-std::string Comparable(std::string text) {
+// A run's output as compared: its lines as Linux ends them.
+std::string Comparable(const std::string& text) {
   std::string lines;
   for (char c : text)
     if (c != '\r') lines += c;
-  const size_t data = lines.find(" | ");
-  if (lines.rfind("BRENNICK", 0) == 0 && data != std::string::npos)
-    lines.erase(data, lines.find('\n', data) - data);
   return lines;
 }
 

@@ -86,11 +86,19 @@ TEST_F(WindowsFileTest, TheWriterReplacesAFileWholeAndLeavesNothingBeside) {
   std::string error;
   ASSERT_TRUE(WriteWholeFile(Path("studio.conf"), "first\n", &error)) << error;
   EXPECT_EQ(Read(Path("studio.conf")), "first\n");
-  // A reader that holds the old file open lets it be replaced.
-  {
-    std::ifstream reader(Path("studio.conf"));
-    ASSERT_TRUE(WriteWholeFile(Path("studio.conf"), "second\n", &error)) << error;
-  }
+  // While another program has the file open, even one that lets it be
+  // deleted, Windows lets no other take its name: the old file stays whole
+  // and the new one is gone.
+  const std::wstring name = std::filesystem::path(Path("studio.conf")).wstring();
+  HANDLE reader = CreateFileW(name.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(WriteWholeFile(Path("studio.conf"), "second\n", &error));
+  EXPECT_EQ(error, "Permission denied");
+  CloseHandle(reader);
+  EXPECT_EQ(Read(Path("studio.conf")), "first\n");
+  ASSERT_TRUE(WriteWholeFile(Path("studio.conf"), "second\n", &error)) << error;
   EXPECT_EQ(Read(Path("studio.conf")), "second\n");
   EXPECT_EQ(Names(), std::vector<std::string>{"studio.conf"});
 

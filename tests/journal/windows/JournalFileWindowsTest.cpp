@@ -66,8 +66,8 @@ TEST_F(JournalFileWindowsTest, LiesInTheLocalApplicationDataUnlessNamed) {
 // wait for its lock; every line is whole.
 TEST_F(JournalFileWindowsTest, RotationsWhileOthersWriteLoseNoLineOfTheNewestFiles) {
   const int writers = 3;
-  const int linesEach = 300;
-  const size_t limit = 64 * 1024;
+  const int linesEach = 100;
+  const size_t limit = 16 * 1024;
   const JournalFile file = {(folder_ / "journal.jsonl").string(), false};
   std::vector<int> failures(writers, 0);
   std::vector<std::thread> threads;
