@@ -147,30 +147,36 @@ const char FourConsoles[] =
     "studio3 COM3 plan.conf\n"
     "studio4 COM4 plan.conf\n";
 
+// 0x326 = 0x0004: channel 3 alone on its digital input, a state a setting
+// file can give (the stand-in starts with channel 9 digital as well).
+const sim::RegisterSetting OneDigital = {0x326, 0x0004};
+
 const Case Cases[] = {
     {"show", {}, {{"show"}}, {0}},
     // 0x326 = 0x0100: channel 9 digital, which channel 3's digital input
     // puts back on analog.
     {"set with a partner reset", {{{0x326, 0x0100}}}, {{"set", "ch3=digital"}, {"show"}}, {0, 0}},
     {"backup, then restore to another console",
-     {},
-     {{"set", "phone1=ch4", "tally=continuous"},
+     {{OneDigital}},
+     {{"set", "phone1=ch4", "tally=pulsed"},
       {"backup", "studio.conf"},
       {"--port", "COM2", "restore", "studio.conf"},
       {"--port", "COM2", "show"}},
      {0, 0, 0, 0}},
     {"diff of a console set as its file",
-     {},
+     {{OneDigital}},
      {{"backup", "studio.conf"}, {"diff", "studio.conf"}},
      {0, 0}},
     {"diff of a console that differs from its file",
-     {},
+     {{OneDigital}},
      {{"backup", "studio.conf"}, {"set", "phone2=ch7"}, {"diff", "studio.conf"}},
      {0, 0, 5}},
     {"check of four consoles, one silent",
-     {{}, 4},
-     {{"backup", "plan.conf"}, {"check", "--plugin", "--timeout", "5", "site.facility"}},
-     {0, 2}},
+     {{OneDigital}, 4},
+     {{"backup", "plan.conf"},
+      {"--port", "COM3", "set", "autocue=on"},
+      {"check", "--plugin", "--timeout", "5", "site.facility"}},
+     {0, 0, 2}},
 };
 
 RunResult RunCase(Platform platform, const Case& c, std::vector<std::string>* commands) {
