@@ -3,6 +3,8 @@
 # (label "windows").
 
 include_directories(${CMAKE_SOURCE_DIR})
+# The programs' resources: brennick-ctl.exe's manifest.
+enable_language(RC)
 
 # GoogleTest, compiled for Windows from Debian's sources (package googletest).
 set(BRENNICK_GOOGLETEST_SOURCE /usr/src/googletest/googletest

@@ -290,4 +290,28 @@ TEST(CtlUnderWineTest, CtrlCEndsTheReadOfASilentConsole) {
   }
 }
 
+TEST(CtlUnderWineTest, ThePackageForWindowsHoldsTheProgramItsManualAndAReadme) {
+  const ToolResult version = RunTool({LinuxProgram, "--version"}, {}, 30s);
+  ASSERT_EQ(version.code, 0);
+  const std::string number = version.output.substr(version.output.rfind(' ') + 1);
+  const std::string name =
+      "brennick-console-setup-" + number.substr(0, number.size() - 1) + "-win64";
+  char pattern[] = "/tmp/brennick-package-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  const ToolResult unpacked =
+      RunTool({"unzip", "-q", WindowsBuild + "/" + name + ".zip", "-d", folder}, {}, 30s);
+  EXPECT_EQ(unpacked.code, 0) << unpacked.output << " (scripts/windows makes the package)";
+  const std::string unpackedFolder = folder + "/" + name;
+  EXPECT_NE(ReadWholeFile(unpackedFolder + "/README.txt").find("%APPDATA%"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(unpackedFolder + "/brennick-ctl.txt").find("EXIT STATUS"),
+            std::string::npos);
+  const ToolResult onWindows =
+      RunTool({WinePrefixScript, "run", WineRun, unpackedFolder + "/brennick-ctl.exe", "--version"},
+              {}, 30s);
+  EXPECT_EQ(onWindows.code, 0);
+  EXPECT_EQ(Comparable(onWindows.output), version.output);
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
