@@ -300,7 +300,7 @@ TEST(CtlUnderWineTest, ThePackageForWindowsHoldsTheProgramItsManualAndAReadme) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string folder = pattern;
   const ToolResult unpacked =
-      RunTool({"unzip", "-q", WindowsBuild + "/" + name + ".zip", "-d", folder}, {}, 30s);
+      RunTool({"/usr/bin/unzip", "-q", WindowsBuild + "/" + name + ".zip", "-d", folder}, {}, 30s);
   EXPECT_EQ(unpacked.code, 0) << unpacked.output << " (scripts/windows makes the package)";
   const std::string unpackedFolder = folder + "/" + name;
   EXPECT_NE(ReadWholeFile(unpackedFolder + "/README.txt").find("%APPDATA%"), std::string::npos);

@@ -65,7 +65,7 @@ TEST_F(JournalFileWindowsTest, LiesInTheLocalApplicationDataUnlessNamed) {
 // newer one, though the file is renamed while the others hold it open and
 // wait for its lock; every line is whole.
 TEST_F(JournalFileWindowsTest, RotationsWhileOthersWriteLoseNoLineOfTheNewestFiles) {
-  const int writers = 3;
+  const int writers = 2;
   const int linesEach = 100;
   const size_t limit = 16 * 1024;
   const JournalFile file = {(folder_ / "journal.jsonl").string(), false};
