@@ -88,7 +88,7 @@ int RunFacilityBackup(const Invocation& invocation) {
 
   std::vector<ConsoleRead> reads(consoles.size());
   ConsolePool pool(consoles.size(), static_cast<size_t>(invocation.jobs), [&](size_t i) {
-    reads[i].values = ReadConsole(consoles[i].console.port, &reads[i].failure);
+    reads[i].values = ReadConsoleSettings(consoles[i].console.port, &reads[i].failure);
   });
   // The main thread alone writes the files and the messages, in the file's
   // order.

@@ -1,4 +1,5 @@
 // send and monitor: the line as the terminal view shows it.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +12,7 @@
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 #include "ctl/TimeStamp.h"
-#include "files/LogFile.h"
+#include "files/AppendFile.h"
 #include "journal/JournalEntry.h"
 #include "protocol/Printable.h"
 
@@ -19,12 +20,18 @@ namespace {
 
 const std::chrono::milliseconds StopCheckInterval(100);
 
-// The log is appended to; a symbolic link or anything but a regular file
-// is refused rather than followed, and nothing waits on a FIFO.
+// The log is appended to. A path that is a symbolic link or anything but a
+// regular file is refused rather than followed: the open itself refuses a
+// link, and what was opened is looked at, not the name, which another
+// program could change in between. Nothing waits on a FIFO.
 std::FILE* OpenLog(const std::string& path) {
-  std::string error;
-  const int fd = OpenLogFile(path, {}, &error);
+  const int fd = OpenForAppending(path);
   if (fd < 0) return nullptr;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
   std::FILE* log = fdopen(fd, "a");
   if (log == nullptr) close(fd);
   return log;

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "journal/JournalFile.h"
-#include "platform/win32_posix/Identity.h"
+#include "platform/WindowsCalls.h"
 
 namespace {
 

@@ -203,11 +203,15 @@ std::optional<JournalEntry> ParseJournalLine(const std::string& line) {
 }
 
 std::string ReadableJournalLine(const JournalEntry& entry, const std::string& shownTime) {
-  // A device under /dev by its own name, as the window's caption shows it.
+  // A device under /dev or in Windows' device space ("\\.\COM12") by its
+  // own name, as the window's caption shows it; a journal shared by the
+  // desks of both may hold either.
   std::string device = entry.device;
   if (device.compare(0, 5, "/dev/") == 0) device = device.substr(device.rfind('/') + 1);
+  if (device.compare(0, 4, "\\\\.\\") == 0) device = device.substr(4);
   std::string port = entry.port;
-  if (!device.empty() && entry.device != entry.port) port += " (" + device + ")";
+  if (!device.empty() && entry.device != entry.port && device != entry.port)
+    port += " (" + device + ")";
   std::string change, cut;
   if (entry.oldValue || entry.newValue) {
     change = (entry.oldValue ? *entry.oldValue : "?") + " -> " +
@@ -222,8 +226,9 @@ std::string ReadableJournalLine(const JournalEntry& entry, const std::string& sh
          cut;
 }
 
-std::string JournalTime(const std::tm& local, int milliseconds) {
-  const long offset = local.tm_gmtoff;
+std::string JournalTime(const LocalTime& time, int milliseconds) {
+  const std::tm& local = time.fields;
+  const long offset = time.utcOffsetSeconds;
   const long offsetMinutes = (offset < 0 ? -offset : offset) / 60;
   char text[64];
   snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02ld:%02ld",
@@ -237,9 +242,7 @@ std::string JournalTimeOf(std::chrono::system_clock::time_point when) {
   using namespace std::chrono;
   const std::time_t seconds = system_clock::to_time_t(when);
   const auto milliseconds = duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return JournalTime(local, static_cast<int>(milliseconds.count() % 1000));
+  return JournalTime(LocalTimeOf(seconds), static_cast<int>(milliseconds.count() % 1000));
 }
 
 std::optional<IsoTime> ParseIsoTime(const std::string& text) {

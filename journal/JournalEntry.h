@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "journal/LocalTime.h"
+
 struct JournalEntry {
   std::string time;     // local time with milliseconds and zone: JournalTime
   std::string user;     // who was logged in
@@ -66,8 +68,8 @@ std::optional<JournalEntry> ParseJournalLine(const std::string& line);
 std::string ReadableJournalLine(const JournalEntry& entry, const std::string& shownTime);
 
 // ISO 8601 local time with milliseconds and the zone's offset:
-// "2026-12-15T10:03:00.250+01:00". `local` as localtime_r fills it.
-std::string JournalTime(const std::tm& local, int milliseconds);
+// "2026-12-15T10:03:00.250+01:00".
+std::string JournalTime(const LocalTime& local, int milliseconds);
 
 // JournalTime of a moment, in the zone the machine is set to.
 std::string JournalTimeOf(std::chrono::system_clock::time_point when);

@@ -27,15 +27,15 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::tm LocalTime(int year, int month, int day, int hour, int minute, int second, long offset) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_gmtoff = offset;
+LocalTime LocalTimeAt(int year, int month, int day, int hour, int minute, int second, long offset) {
+  LocalTime local;
+  local.fields.tm_year = year - 1900;
+  local.fields.tm_mon = month - 1;
+  local.fields.tm_mday = day;
+  local.fields.tm_hour = hour;
+  local.fields.tm_min = minute;
+  local.fields.tm_sec = second;
+  local.utcOffsetSeconds = offset;
   return local;
 }
 
@@ -147,6 +147,14 @@ TEST(JournalEntryTest, TheReadableLineSaysWhoChangedWhatWhere) {
   EXPECT_EQ(ReadableJournalLine(PhoneChange(), "2026-12-15 10:03:00"),
             "2026-12-15 10:03:00 alice@desk3 window COM1 (ttyUSB0) phone2: ch3 -> ch5");
 
+  // A Windows desk's port: by its own name, and only when it is another.
+  JournalEntry windows = PhoneChange();
+  windows.device = "\\\\.\\COM12";
+  EXPECT_EQ(ReadableJournalLine(windows, "T"),
+            "T alice@desk3 window COM1 (COM12) phone2: ch3 -> ch5");
+  windows.device = "\\\\.\\COM1";
+  EXPECT_EQ(ReadableJournalLine(windows, "T"), "T alice@desk3 window COM1 phone2: ch3 -> ch5");
+
   JournalEntry typed = PhoneChange();
   typed.program = CtlProgram;
   typed.port = "/dev/ttyUSB1";
@@ -168,10 +176,11 @@ TEST(JournalEntryTest, TheReadableLineSaysWhoChangedWhatWhere) {
 }
 
 TEST(JournalEntryTest, TimesCarryMillisecondsAndTheZone) {
-  EXPECT_EQ(JournalTime(LocalTime(2026, 12, 15, 10, 3, 0, 3600), 250),
+  EXPECT_EQ(JournalTime(LocalTimeAt(2026, 12, 15, 10, 3, 0, 3600), 250),
             "2026-12-15T10:03:00.250+01:00");
-  EXPECT_EQ(JournalTime(LocalTime(2026, 7, 1, 23, 59, 59, 0), 7), "2026-07-01T23:59:59.007+00:00");
-  EXPECT_EQ(JournalTime(LocalTime(2027, 1, 2, 3, 4, 5, -(4 * 3600 + 30 * 60)), 999),
+  EXPECT_EQ(JournalTime(LocalTimeAt(2026, 7, 1, 23, 59, 59, 0), 7),
+            "2026-07-01T23:59:59.007+00:00");
+  EXPECT_EQ(JournalTime(LocalTimeAt(2027, 1, 2, 3, 4, 5, -(4 * 3600 + 30 * 60)), 999),
             "2027-01-02T03:04:05.999-04:30");
 }
 
