@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "ctl/ExitCodes.h"
-#include "ctl/RefusalSummary.h"
 #include "ctl/Session.h"
+#include "protocol/RefusalSummary.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ std::optional<Setting> DigitalPartner(Setting setting) { return PartnerToReset(s
 // never be sent.
 class RequestReader {
  public:
-  RequestReader(std::vector<std::string>* refusals) : refusals_(refusals) {}
+  RequestReader(RefusalList* refusals) : refusals_(refusals) {}
 
   void Read(const std::string& rawLine, const std::string& place) {
     std::string line = rawLine.substr(0, rawLine.find('#'));
@@ -70,10 +70,10 @@ class RequestReader {
   }
 
   void Refuse(const std::string& place, const std::string& why) {
-    refusals_->push_back(place + ": " + Printable(why));
+    refusals_->Add(place + ": " + Printable(why));
   }
 
-  std::vector<std::string>* refusals_;
+  RefusalList* refusals_;
   SettingValues values_;
   std::map<std::string, std::string> seen_;  // name -> where it was given
 };
@@ -81,7 +81,7 @@ class RequestReader {
 }  // namespace
 
 SettingValues ParseSettingFile(const std::string& text, const std::string& fileName,
-                               std::vector<std::string>* refusals) {
+                               RefusalList* refusals) {
   std::string body = text;
   if (body.compare(0, 3, Utf8ByteOrderMark) == 0) body.erase(0, 3);
   RequestReader reader(refusals);
@@ -93,13 +93,13 @@ SettingValues ParseSettingFile(const std::string& text, const std::string& fileN
 }
 
 SettingValues ParseSettingArguments(const std::vector<std::string>& arguments,
-                                    std::vector<std::string>* refusals) {
+                                    RefusalList* refusals) {
   RequestReader reader(refusals);
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string place = "argument " + std::to_string(i + 1);
     // An argument is one setting: a "#" or a blank line in it is no comment.
     if (Trim(arguments[i]).empty() || arguments[i].find_first_of("#\n") != std::string::npos) {
-      refusals->push_back(place + ": expected name=value, not '" + Printable(arguments[i]) + "'");
+      refusals->Add(place + ": expected name=value, not '" + Printable(arguments[i]) + "'");
       continue;
     }
     reader.Read(arguments[i], place);
