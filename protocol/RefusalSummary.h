@@ -20,6 +20,10 @@ std::vector<std::string> RefusalSummary(const std::vector<std::string>& refusals
 class RefusalList {
  public:
   void Add(std::string refusal);
+  // Whether the next refusal would only be counted, so that its text need
+  // not be made; CountUntold counts it.
+  bool Full() const { return first_.size() >= RefusalsTold; }
+  void CountUntold() { ++count_; }
 
   bool Empty() const { return count_ == 0; }
   size_t Count() const { return count_; }

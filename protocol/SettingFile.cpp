@@ -69,7 +69,10 @@ class RequestReader {
     return true;
   }
 
+  // Past the refusals told in full, one is only counted: a file of a
+  // million bad lines costs no million messages.
   void Refuse(const std::string& place, const std::string& why) {
+    if (refusals_->Full()) return refusals_->CountUntold();
     refusals_->Add(place + ": " + Printable(why));
   }
 
@@ -86,9 +89,10 @@ SettingValues ParseSettingFile(const std::string& text, const std::string& fileN
   if (body.compare(0, 3, Utf8ByteOrderMark) == 0) body.erase(0, 3);
   RequestReader reader(refusals);
   std::istringstream lines(body);
+  const std::string name = Printable(fileName);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number)
-    reader.Read(line, Printable(fileName) + ":" + std::to_string(number));
+    reader.Read(line, name + ":" + std::to_string(number));
   return reader.Values();
 }
 

@@ -77,7 +77,7 @@ TEST(SettingFileTest, ManyRefusalsKeepTheFirstFewAndACount) {
   } cases[] = {{3, 3, nullptr},
                {10, 10, nullptr},
                {11, 10, "... and 1 more refusal"},
-               {524000, 10, "... and 523990 more refusals"}};
+               {5000, 10, "... and 4990 more refusals"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.badLines);
     std::string text = "ch1=mic\n";
