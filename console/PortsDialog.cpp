@@ -13,6 +13,9 @@ struct PortsDialogState {
   std::vector<RowItem> items[PortRows];
   PortTestRun tests[PortRows];
   std::string openDevice;
+  // Each row's name as the dialog showed it: OK writes only the rows that
+  // differ from it.
+  std::string shown[PortRows];
 };
 
 namespace {
@@ -42,6 +45,7 @@ void TPortsDialog::LoadRows(const std::string& openDevice) {
     Host[row]->Text = choice.host.c_str();
     PortNumber[row]->Text = choice.port.c_str();
     ShowRowKind(row);
+    State->shown[row] = RowName(row);
   }
   FileLabel->Caption = ("Kept in " + ports::PortsConfPath()).c_str();
 }
@@ -120,21 +124,25 @@ void TPortsDialog::TestTimerTimer(TObject*) {
 }
 
 // A row that names no usable port keeps the dialog open and says why in its
-// result line; ports.conf is written only when a row changed.
+// result line. ports.conf is written only when a row changed, and then only
+// the lines of the rows that changed: the file may have been edited by hand,
+// or by another program while the dialog was open.
 void TPortsDialog::OKButtonClick(TObject*) {
-  ports::PortNames names;
+  ports::PortChanges changes;
   bool changed = false;
   for (int row = 0; row < PortRows; ++row) {
-    names[row] = RowName(row);
-    std::string problem = names[row].empty() ? std::string() : ports::PortNameProblem(names[row]);
+    const std::string name = RowName(row);
+    std::string problem = name.empty() ? std::string() : ports::PortNameProblem(name);
     if (!problem.empty()) {
       Result[row]->Text = problem.c_str();
       return;
     }
-    changed = changed || names[row] != ports::PortsConfName(row + 1);
+    if (name == State->shown[row]) continue;
+    changes[row] = name;
+    changed = true;
   }
   std::string error;
-  if (changed && !ports::WritePortsConf(ports::PortsConfPath(), names, &error)) {
+  if (changed && !ports::UpdatePortsConf(ports::PortsConfPath(), changes, &error)) {
     FileLabel->Caption = ("Not kept: " + error).c_str();
     return;
   }

@@ -171,14 +171,15 @@ bool TForm1::ReadFileSettings(const char* caption, const std::string& path, Sett
                         path + " cannot be read: " + ReadFailure(file) + ". Nothing was sent.");
     return false;
   }
-  std::vector<std::string> refusals;
+  RefusalList refusals;
   *values = ParseSettingFile(file.text, FileNameOf(path), &refusals);
-  if (refusals.empty()) return true;
+  if (refusals.Empty()) return true;
   TListDialog dialog(nullptr);
   dialog.Caption = caption;
   dialog.Text =
       (FileNameOf(path) + " is not a setting file that can be used. Nothing was sent.").c_str();
-  for (const std::string& refusal : refusals) dialog.Rows.push_back({refusal.c_str()});
+  // A file with a bad line on every line: the first few and a count.
+  for (const std::string& refusal : refusals.Summary()) dialog.Rows.push_back({refusal.c_str()});
   dialog.ShowModal();
   return false;
 }

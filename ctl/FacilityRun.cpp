@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "ctl/ExitCodes.h"
-#include "ctl/RefusalSummary.h"
 #include "ctl/Session.h"
+#include "protocol/RefusalSummary.h"
 
 namespace {
 

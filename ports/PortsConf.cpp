@@ -120,13 +120,24 @@ PortsConf ParsePortsConf(const std::string& text) {
 }
 
 std::string FormatPortsConf(const PortNames& names) {
-  std::string text =
-      "# The devices of COM1 to COM4, as chosen in Brennick Console Setup's Ports dialog:\n"
-      "# COMn=DEVICE-PATH, COMn=tcp:HOST:PORT or COMn=rfc2217:HOST:PORT.\n";
+  std::string text = kPortsConfHeading;
   for (int i = 0; i < kPortCount; ++i) {
-    if (!names[i].empty()) text += "COM" + std::to_string(i + 1) + "=" + names[i] + "\n";
+    if (!names[i].empty()) text += PortsConfLine(i + 1, names[i]) + "\n";
   }
   return text;
+}
+
+std::string PortsConfLine(int number, const std::string& name) {
+  return "COM" + std::to_string(number) + "=" + name;
+}
+
+int PortNamedOn(const std::string& line) {
+  const std::string content = Trimmed(line);
+  const size_t equals = content.find('=');
+  if (content.empty() || content[0] == '#' || equals == std::string::npos) return 0;
+  const int port = PortOfKey(Trimmed(content.substr(0, equals)));
+  if (port == 0 || !PortNameProblem(Trimmed(content.substr(equals + 1))).empty()) return 0;
+  return port;
 }
 
 std::string DescribePortsConfProblem(const std::string& path, const PortsConfProblem& problem) {

@@ -231,6 +231,33 @@ TEST_F(PortsDialogTest, OkKeepsTheRowsAndRelabelsTheMenuCancelChangesNothing) {
   EXPECT_EQ(ItemCaptions()[3], "COM4   studio3.example:4001");
 }
 
+// ports.conf may be edited by hand: OK changes the lines of the rows that
+// changed, and keeps comments, lines it cannot use, and a line another
+// program added while the dialog was open.
+TEST_F(PortsDialogTest, OkKeepsWhatWasEditedByHandAndWhatWasAddedMeanwhile) {
+  const std::string hand =
+      "# studio 3, set up by hand\n"
+      "COM2=tcp:studio3.example:4001\n"
+      "COM7=/dev/ttyS6\n";
+  WriteConf(hand);
+  form->FormCreate(form);
+  WorkDialog([&](TPortsDialog* dialog) {
+    EXPECT_EQ(Text(dialog->Host[1]), "studio3.example");
+    std::ofstream(ConfPath(), std::ios::app) << "COM3=/dev/ttyS2\n";
+    dialog->PortNumber[1]->SetFocus();
+    dialog->PortNumber[1]->Text = "";
+    TypeText(dialog->PortNumber[1], "4002");
+    ClickControl(dialog->OKButton);
+    EXPECT_EQ(dialog->ModalResult, mrOk);
+  });
+  EXPECT_EQ(ReadConf(),
+            "# studio 3, set up by hand\n"
+            "COM2=tcp:studio3.example:4002\n"
+            "COM7=/dev/ttyS6\n"
+            "COM3=/dev/ttyS2\n");
+  EXPECT_EQ(ItemCaptions()[1], "COM2   studio3.example:4002");
+}
+
 TEST_F(PortsDialogTest, AfterOkTheOpenLinkStaysOnItsDevice) {
   WriteConf("COM2=" + console.Path() + "\n");
   form->FormCreate(form);
