@@ -7,14 +7,16 @@
 
 namespace {
 
-// The Windows text first, then the device and the cause in plain words.
+// The Windows text first, then the device and the cause in plain words. A
+// code without a text of its own is said in words too, with its number:
+// the number alone tells the engineer nothing.
 void ReportOpenFailure(DWORD code, const std::string& detail) {
   if (code == ERROR_FILE_NOT_FOUND)
     ReportMessage("Port does not exist!");
   else if (code == ERROR_ACCESS_DENIED)
     ReportMessage("Windows denied access!");
   else
-    ReportMessage("Unknown error %d!", static_cast<int>(code));
+    ReportMessage("Port cannot be opened (error %d)!", static_cast<int>(code));
   if (!detail.empty()) ReportMessage("%s", detail.c_str());
 }
 

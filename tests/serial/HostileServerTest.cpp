@@ -92,7 +92,7 @@ TEST_P(RefusedOpenTest, FailsWithTheCauseAndStaysSmall) {
   EXPECT_EQ(OpenLink(0), 0);
   EXPECT_LT(Clock::now() - start, HangLimit);
   EXPECT_EQ(form.MemoLines(),
-            (Lines{"Unknown error 1167!",
+            (Lines{"Port cannot be opened (error 1167)!",
                    "127.0.0.1:" + std::to_string(server.Port()) + ": " + GetParam().cause}));
   EXPECT_LT(memory.Kb(), MemoryRiseLimitKb);
 }
