@@ -8,6 +8,7 @@
 #include "console/PortsDialogRows.h"
 #include "ports/PortMap.h"
 #include "ports/PortsConfFile.h"
+#include "serial/Link.h"
 
 struct PortsDialogState {
   std::vector<RowItem> items[PortRows];
@@ -95,9 +96,15 @@ void TPortsDialog::TestClick(TObject* Sender) {
     return;
   }
   // The link's own port is never opened a second time: a local port would
-  // refuse it, and a server that serves one client would drop the link.
-  if (SamePort(device, State->openDevice)) {
+  // refuse it, and a server that serves one client would drop the link. The
+  // link may open a port while the dialog is shown (the start-up connect, a
+  // lost port tried again), so it is asked again at each Test.
+  if (SamePort(device, State->openDevice) || SamePort(device, LinkDevice)) {
     Result[row]->Text = "in use: the window's link has this port open, so it is not tested";
+    return;
+  }
+  if (SamePort(device, DeviceBeingOpened())) {
+    Result[row]->Text = "in use: the window's link is opening this port, so it is not tested";
     return;
   }
   State->tests[row].Start(device);

@@ -20,8 +20,8 @@ void ReportOpenFailure(DWORD code, const std::string& detail) {
   if (!detail.empty()) ReportMessage("%s", detail.c_str());
 }
 
-// True while OpenPort waits for its opener.
-bool Opening = false;
+// The port OpenPort waits for, or -1.
+int OpeningIndex = -1;
 
 }  // namespace
 
@@ -44,12 +44,14 @@ HANDLE OpenPort(int index, int baud, std::string* device) {
   PortOpener opener;
   opener.Start(index, baud);
   PortSetup setup;
-  Opening = true;
+  OpeningIndex = index;
   const bool ended = opener.AwaitHandlingEvents(&setup);
-  Opening = false;
+  OpeningIndex = -1;
   if (!ended) return INVALID_HANDLE_VALUE;
   if (device != nullptr) *device = setup.device;
   return ReportPortSetup(setup);
 }
 
-bool PortOpenInProgress() { return Opening; }
+bool PortOpenInProgress() { return OpeningIndex >= 0; }
+
+int PortBeingOpened() { return OpeningIndex; }

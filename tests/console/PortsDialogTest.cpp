@@ -16,13 +16,17 @@
 #include "platform/vcl/UserInput.h"
 #include "ports/PortMap.h"
 #include "ports/PortsConfFile.h"
+#include "serial/OpenPort.h"
 #include "tests/console/ConsoleFixture.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/HostileServer.h"
 #include "tests/support/PortTree.h"
 #include "tests/support/TestPorts.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using test_peer::HostileServer;
+using test_peer::Misdeed;
 
 namespace {
 
@@ -193,6 +197,40 @@ TEST_F(PortsDialogTest, TestLeavesTheOpenLinkAloneAndItGoesOnPolling) {
   EXPECT_GE(polled.size(), 1u);
   for (const std::string& command : polled) EXPECT_EQ(command, "RM 038C!");
   EXPECT_EQ(TimeOuts(), 0);
+}
+
+// The link may open a port while the dialog is shown (the start-up
+// connect, a lost port tried again): Test leaves that port alone meanwhile,
+// as it does the port the link has open. Before, Test opened it beside the
+// link, and a server that serves one client dropped the link's connection.
+TEST_F(PortsDialogTest, TestLeavesAPortAloneWhileTheLinkOpensIt) {
+  HostileServer server(Misdeed::kLateLineSettings);
+  WriteConf("COM2=" + server.PortName() + "\n");
+  TPortsDialog dialog(nullptr);
+  dialog.LoadRows("");
+  dialog.Show();
+  const std::string opening = "in use: the window's link is opening this port, so it is not tested";
+  std::string result;
+  TTimer tester(nullptr);
+  tester.Interval = 10;
+  tester.OnTimer = [&](TObject*) {
+    if (!PortOpenInProgress() || !result.empty()) return;
+    ClickControl(dialog.Test[1]);
+    result = Text(dialog.Result[1]);
+  };
+  PortIndex = 1;
+  form->LinkState = LinkConnectPending;
+  form->Timer1Timer(form->Timer1);
+  tester.Enabled = false;
+  EXPECT_EQ(result, opening);
+  EXPECT_EQ(server.Connections(), 1) << "the link's connection was the only one";
+
+  // A lost port tried again in the background.
+  EXPECT_EQ(ReopenLinkQuietly(1), 0);
+  ASSERT_TRUE(ReopenUnderWay());
+  ClickControl(dialog.Test[1]);
+  EXPECT_EQ(Text(dialog.Result[1]), opening);
+  StopReopening();
 }
 
 TEST_F(PortsDialogTest, OkKeepsTheRowsAndRelabelsTheMenuCancelChangesNothing) {
