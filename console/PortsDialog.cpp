@@ -61,13 +61,16 @@ std::string TPortsDialog::RowName(int row) const {
                        String(PortNumber[row]->Text).str());
 }
 
-// Host and port count only for a network port; the note says what the row
-// leads to besides the choice itself.
+// Host and port count only for a network port, and their captions say so
+// too; the note says what the row leads to besides the choice itself.
 void TPortsDialog::ShowRowKind(int row) {
   int item = Choice[row]->ItemIndex;
   RowKind kind = item >= 0 ? State->items[row][static_cast<size_t>(item)].kind : RowKind::Automatic;
-  Host[row]->Enabled = IsNetwork(kind);
-  PortNumber[row]->Enabled = IsNetwork(kind);
+  const bool network = IsNetwork(kind);
+  HostLabel[row]->Enabled = network;
+  Host[row]->Enabled = network;
+  PortNumberLabel[row]->Enabled = network;
+  PortNumber[row]->Enabled = network;
   std::string note;
   if (ports::SourceOfPort(row + 1) == ports::PortSource::kEnvironment) {
     note = ports::PortVariable(row + 1) + " is set to " + ports::DeviceOfPort(row + 1).device +

@@ -5,9 +5,11 @@
 // made-up /sys and /dev with no serial port of its own.
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "console/PortsDialog.h"
@@ -128,16 +130,44 @@ TEST_F(PortsDialogTest, RowsShowWhatEachPortLeadsToAndWhichVariableWins) {
                                       ", and it wins over this choice while it is set");
   EXPECT_EQ(Text(dialog.Choice[1]), "/tmp/brennick-studio3-line");
   EXPECT_FALSE(dialog.Host[1]->Enabled);
+  EXPECT_FALSE(dialog.PortNumber[1]->Enabled);
+  EXPECT_FALSE(dialog.HostLabel[1]->Enabled) << "the captions look as the boxes do";
+  EXPECT_FALSE(dialog.PortNumberLabel[1]->Enabled);
   EXPECT_EQ(Text(dialog.Note[1]), "");
   EXPECT_EQ(Text(dialog.Choice[2]), "Network port tcp:HOST:PORT");
   EXPECT_EQ(Text(dialog.Host[2]), "studio3.example");
   EXPECT_EQ(Text(dialog.PortNumber[2]), "4001");
   EXPECT_TRUE(dialog.Host[2]->Enabled);
   EXPECT_TRUE(dialog.PortNumber[2]->Enabled);
+  EXPECT_TRUE(dialog.HostLabel[2]->Enabled);
+  EXPECT_TRUE(dialog.PortNumberLabel[2]->Enabled);
   EXPECT_EQ(Text(dialog.Choice[3]), "Found automatically");
   EXPECT_EQ(Text(dialog.Note[3]), "Found now: (none)");
   EXPECT_EQ(Text(dialog.FileLabel), "Kept in " + ConfPath());
   EXPECT_EQ(dialog.Choice[3]->Items->Count, 3) << "no serial device on this machine";
+}
+
+// A row's note and its test's result sit right beneath the row, each nearer
+// its own row than the next one, and at the same heights in every row.
+TEST_F(PortsDialogTest, EachRowsNoteAndResultSitWithTheirRow) {
+  TPortsDialog dialog(nullptr);
+  auto bottom = [](TControl* control) { return control->Top + control->Height; };
+  int firstOffsets[2] = {};
+  for (int row = 0; row < PortRows; ++row) {
+    SCOPED_TRACE(row);
+    const int rowTop = std::min<int>(dialog.Choice[row]->Top, dialog.Test[row]->Top);
+    const int rowBottom = std::max(bottom(dialog.Choice[row]), bottom(dialog.Test[row]));
+    const int nextTop = row + 1 < PortRows
+                            ? std::min<int>(dialog.Choice[row + 1]->Top, dialog.Test[row + 1]->Top)
+                            : static_cast<int>(dialog.FileLabel->Top);
+    for (TControl* line :
+         {static_cast<TControl*>(dialog.Note[row]), static_cast<TControl*>(dialog.Result[row])}) {
+      EXPECT_LT(line->Top - rowBottom, nextTop - bottom(line)) << line->Name.str();
+    }
+    const int offsets[] = {dialog.Note[row]->Top - rowTop, dialog.Result[row]->Top - rowTop};
+    if (row == 0) std::copy(std::begin(offsets), std::end(offsets), firstOffsets);
+    EXPECT_TRUE(std::equal(std::begin(offsets), std::end(offsets), firstOffsets));
+  }
 }
 
 TEST_F(PortsDialogTest, TestTellsAnswersNoReplyOrWhyThePortDidNotOpen) {
