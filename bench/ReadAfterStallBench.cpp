@@ -14,6 +14,7 @@
 #include "bench/BenchWindow.h"
 #include "bench/Figures.h"
 #include "console/CommandChannel.h"
+#include "protocol/ReplyTiming.h"
 #include "sim/ConsoleSim.h"
 #include "tests/support/EventPump.h"
 
@@ -42,7 +43,9 @@ int main(int argc, char** argv) {
   std::vector<double> waits;
   for (int round = 0; round < rounds; ++round) {
     for (int hold = 150; hold <= 290; hold += 10) {
-      // Just after a tick.
+      // The last read's reply may no longer come, so that this read waits
+      // for nothing before its command; then just after a tick.
+      PumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(LateReplyLimit));
       form->ReplyCountdown = 1;
       if (!PumpUntil([&] { return form->ReplyCountdown == 0; }, std::chrono::seconds(5))) return 1;
       std::this_thread::sleep_for(std::chrono::milliseconds(hold));
