@@ -53,6 +53,17 @@ void AwaitLateReply() {
   Waiting = false;
 }
 
+// The countdown counts whole ticks from the command on. Timer2 starts its
+// count again here: after the window was held past a tick, that tick would
+// come at the wait's first pump and the next one soon after, and a read
+// would give up after a few milliseconds.
+void ArmReplyCountdown(TForm1* form) {
+  form->ReplyCountdown = ReplyTicks;
+  if (!form->Timer2->Enabled) return;
+  form->Timer2->Enabled = false;
+  form->Timer2->Enabled = true;
+}
+
 }  // namespace
 
 bool WindowClosing() { return Application->Terminated(); }
@@ -71,7 +82,7 @@ void SendCommand(const char* format, ...) {
   va_start(args, format);
   vsnprintf(command, sizeof command, format, args);
   va_end(args);
-  form->ReplyCountdown = ReplyTicks;
+  ArmReplyCountdown(form);
   form->Tx->Write(command);
 }
 

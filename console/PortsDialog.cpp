@@ -8,6 +8,7 @@
 #include "console/PortsDialogRows.h"
 #include "ports/PortMap.h"
 #include "ports/PortsConfFile.h"
+#include "serial/Link.h"
 
 struct PortsDialogState {
   std::vector<RowItem> items[PortRows];
@@ -64,13 +65,16 @@ std::string TPortsDialog::RowName(int row) const {
                        String(PortNumber[row]->Text).str());
 }
 
-// Host and port count only for a network port; the note says what the row
-// leads to besides the choice itself.
+// Host and port count only for a network port, and their captions say so
+// too; the note says what the row leads to besides the choice itself.
 void TPortsDialog::ShowRowKind(int row) {
   int item = Choice[row]->ItemIndex;
   RowKind kind = item >= 0 ? State->items[row][static_cast<size_t>(item)].kind : RowKind::Automatic;
-  Host[row]->Enabled = IsNetwork(kind);
-  PortNumber[row]->Enabled = IsNetwork(kind);
+  const bool network = IsNetwork(kind);
+  HostLabel[row]->Enabled = network;
+  Host[row]->Enabled = network;
+  PortNumberLabel[row]->Enabled = network;
+  PortNumber[row]->Enabled = network;
   std::string note;
   if (ports::SourceOfPort(row + 1) == ports::PortSource::kEnvironment) {
     note = ports::PortVariable(row + 1) + " is set to " + ports::DeviceOfPort(row + 1).device +
@@ -99,9 +103,15 @@ void TPortsDialog::TestClick(TObject* Sender) {
     return;
   }
   // The link's own port is never opened a second time: a local port would
-  // refuse it, and a server that serves one client would drop the link.
-  if (SamePort(device, State->openDevice)) {
+  // refuse it, and a server that serves one client would drop the link. The
+  // link may open a port while the dialog is shown (the start-up connect, a
+  // lost port tried again), so it is asked again at each Test.
+  if (SamePort(device, State->openDevice) || SamePort(device, LinkDevice)) {
     Result[row]->Text = "in use: the window's link has this port open, so it is not tested";
+    return;
+  }
+  if (SamePort(device, DeviceBeingOpened())) {
+    Result[row]->Text = "in use: the window's link is opening this port, so it is not tested";
     return;
   }
   State->tests[row].Start(device);

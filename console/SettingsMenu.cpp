@@ -88,12 +88,13 @@ void TForm1::SaveSettings1Click(TObject*) { StartFileAction(&TForm1::SaveSetting
 void TForm1::CompareWithFile1Click(TObject*) { StartFileAction(&TForm1::CompareWithFile); }
 void TForm1::LoadSettings1Click(TObject*) { StartFileAction(&TForm1::LoadSettings); }
 
-// A choice made while a register read waits runs once that read's step is
-// over: two reads never wait at once. A choice while another runs is
-// dropped; the first one's dialogs are still to come.
+// A choice made while a register read waits, or a port opens, runs once
+// that step is over: two reads never wait at once, and the dialogs' loop
+// never holds the read, the open or the polling behind them. A choice while
+// another runs is dropped; the first one's dialogs are still to come.
 void TForm1::StartFileAction(FileAction action) {
   if (WindowClosing() || FileActionRunning) return;
-  if (ReadWaiting()) {
+  if (LinkBusy()) {
     DeferredFileAction = action;
     return;
   }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "serial/ReportMessage.h"
+#include "serial/WriteErrorReport.h"
 
 AsyncTx::AsyncTx(HANDLE port) : IoEvent(CreateEventA(nullptr, FALSE, FALSE, nullptr)), Port(port) {
   memset(&Overlapped, 0, sizeof Overlapped);
@@ -22,7 +22,7 @@ void AsyncTx::Write(const char* text) {
   // A write still in flight, after the moment it was given, means that the
   // far end takes nothing now: this one cannot go, and is not waited for.
   if (!Settle(0)) {
-    ReportMessage("Windows comm write error!!");
+    Errors.Failed();
     return;
   }
   Text.assign(text);
@@ -32,7 +32,7 @@ void AsyncTx::Write(const char* text) {
     return;
   }
   if (GetLastError() != ERROR_IO_PENDING) {
-    ReportMessage("Windows comm write error!!");
+    Errors.Failed();
     return;
   }
   InFlight = true;
@@ -51,7 +51,7 @@ bool AsyncTx::Settle(DWORD wait_ms) {
   if (!GetOverlappedResult(Port, &Overlapped, &written, FALSE)) {
     if (GetLastError() == ERROR_IO_INCOMPLETE) return false;
     InFlight = false;
-    ReportMessage("Windows comm write error!!");
+    Errors.Failed();
     return true;
   }
   InFlight = false;
@@ -64,5 +64,5 @@ bool AsyncTx::Settle(DWORD wait_ms) {
 void AsyncTx::Ended(DWORD written) {
   if (written == Text.size()) return;
   StalledLine = true;
-  ReportMessage("Windows comm write error!!");
+  Errors.Failed();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/WindowsCalls.h"
+#include "serial/WriteErrorReport.h"
 
 class AsyncTx {
  public:
@@ -19,8 +20,8 @@ class AsyncTx {
   // most WriteWaitMs; a write that has not ended by then stays in flight
   // until the port's write limit ends it, and the next Write or Stalled()
   // looks at how it ended. While one is in flight, another cannot go: it
-  // fails at once. Each failure is reported as one memo line; the caller
-  // learns nothing of it.
+  // fails at once. A streak of failures is reported as one memo line; the
+  // caller learns nothing of it.
   void Write(const char* text);
   // True once a write could not finish within the port's write limit: the
   // far end takes nothing, and the link must be opened again.
@@ -42,4 +43,5 @@ class AsyncTx {
   std::string Text;
   bool InFlight = false;
   bool StalledLine = false;
+  WriteErrorReport Errors;
 };
