@@ -16,7 +16,6 @@
 namespace {
 
 const char JournalName[] = "journal.jsonl";
-const std::chrono::milliseconds LockWaitLimit(250);
 const std::chrono::microseconds LockRetryInterval(500);
 // A file renamed away between our open and our lock is opened again; a
 // journal rotated this often in a row is not being written normally.
@@ -59,8 +58,9 @@ int OpenForAppending(const std::string& path, int extraFlags) {
       0666);
 }
 
-bool LockWithDeadline(int fd, std::string* error) {
-  const auto deadline = std::chrono::steady_clock::now() + LockWaitLimit;
+// Set when the lock was not had in time: another program holds it.
+bool LockWithDeadline(int fd, std::chrono::milliseconds wait, std::string* error, bool* locked) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) {
       *error = "cannot be locked: " + Cause(errno);
@@ -68,6 +68,7 @@ bool LockWithDeadline(int fd, std::string* error) {
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       *error = "stays locked by another program";
+      *locked = true;
       return false;
     }
     std::this_thread::sleep_for(LockRetryInterval);
@@ -100,8 +101,9 @@ bool StillInPlace(const std::string& path, const struct stat& opened) {
 // that a shared journal stays writable for every desk. The older PATH.1 is
 // only renamed aside here, to `discarded`: deleting 10 MiB can take
 // milliseconds, and is done once no other writer waits for the lock.
-bool Rotate(const std::string& path, const struct stat& old, Descriptor* fd, std::string* discarded,
-            std::string* error) {
+bool Rotate(const JournalFile& file, const struct stat& old, Descriptor* fd, std::string* discarded,
+            std::string* error, bool* locked) {
+  const std::string& path = file.path;
   const std::string older = path + ".1";
   const std::string aside = older + ".discarded-" + std::to_string(getpid());
   const bool hadOlder = rename(older.c_str(), aside.c_str()) == 0;
@@ -117,7 +119,8 @@ bool Rotate(const std::string& path, const struct stat& old, Descriptor* fd, std
     return false;
   }
   struct stat status;
-  if (!IsRegularFile(fresh.Get(), &status, error) || !LockWithDeadline(fresh.Get(), error))
+  if (!IsRegularFile(fresh.Get(), &status, error) ||
+      !LockWithDeadline(fresh.Get(), file.lockWait, error, locked))
     return false;
   if (status.st_size == 0) fchmod(fresh.Get(), old.st_mode & 07777);
   // Closing the old file lets its waiting writers find the new one.
@@ -150,7 +153,10 @@ JournalFile FindJournalFile() {
 }
 
 bool AppendJournalLine(const JournalFile& file, const std::string& line, std::string* error,
-                       size_t rotateBytes) {
+                       size_t rotateBytes, bool* locked) {
+  bool lockedHere = false;
+  if (locked == nullptr) locked = &lockedHere;
+  *locked = false;
   const std::string& path = file.path;
   if (path.empty()) {
     *error = "has no place: neither BRENNICK_JOURNAL, XDG_STATE_HOME nor HOME is set";
@@ -180,14 +186,15 @@ bool AppendJournalLine(const JournalFile& file, const std::string& line, std::st
       return false;
     }
     struct stat status;
-    if (!IsRegularFile(fd.Get(), &status, error) || !LockWithDeadline(fd.Get(), error))
+    if (!IsRegularFile(fd.Get(), &status, error) ||
+        !LockWithDeadline(fd.Get(), file.lockWait, error, locked))
       return false;
     if (!StillInPlace(path, status)) continue;
     if (!IsRegularFile(fd.Get(), &status, error)) return false;
     size_t size = static_cast<size_t>(status.st_size);
     std::string discarded;
     if (size > 0 && size + line.size() > rotateBytes) {
-      if (!Rotate(path, status, &fd, &discarded, error) ||
+      if (!Rotate(file, status, &fd, &discarded, error, locked) ||
           !IsRegularFile(fd.Get(), &status, error)) {
         if (!discarded.empty()) unlink(discarded.c_str());
         return false;

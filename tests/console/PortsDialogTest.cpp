@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/ChangeJournal.h"
 #include "console/PortsDialog.h"
 #include "journal/JournalEntry.h"
 #include "platform/vcl/ControlOf.h"
@@ -279,6 +280,7 @@ TEST_F(PortsDialogTest, AfterOkTheJournalAndTheSettingsMenuNameTheDeviceOpen) {
   ASSERT_EQ(ports::DeviceOfPort(2).device, "tcp:studio3.example:4001");
 
   form->rgChan1Mic->ItemIndex = 1;
+  ASSERT_TRUE(FlushChangeJournal(10s));
   std::ifstream lines(journal);
   std::string line;
   ASSERT_TRUE(std::getline(lines, line));
