@@ -1,7 +1,10 @@
-# The Windows build: what of the tree builds for Windows so far. The tests
-# built here run under Wine from the Linux build's ctest (label "windows").
+# The Windows build: brennick-ctl.exe and what it is made of, with their
+# tests. The tests built here run under Wine from the Linux build's ctest
+# (label "windows").
 
 include_directories(${CMAKE_SOURCE_DIR})
+# The programs' resources: brennick-ctl.exe's manifest.
+enable_language(RC)
 
 # GoogleTest, compiled for Windows from Debian's sources (package googletest).
 set(BRENNICK_GOOGLETEST_SOURCE /usr/src/googletest/googletest
@@ -28,9 +31,16 @@ endfunction()
 # The Windows calls are the real ones: kernel32, linked by default.
 add_library(windows_calls INTERFACE)
 
+find_package(Threads REQUIRED)
+
+add_subdirectory(files)
 add_subdirectory(protocol)
 add_subdirectory(ports)
 add_subdirectory(line)
+add_subdirectory(journal)
+add_subdirectory(ctl)
+add_subdirectory(tests/files/windows)
+add_subdirectory(tests/journal/windows)
 add_subdirectory(tests/protocol)
 add_subdirectory(tests/ports/windows)
 add_subdirectory(tests/windows)

@@ -55,6 +55,17 @@ void AwaitLateReply() {
   Waiting = false;
 }
 
+// The countdown counts whole ticks from the command on. Timer2 starts its
+// count again here: after the window was held past a tick, that tick would
+// come at the wait's first pump and the next one soon after, and a read
+// would give up after a few milliseconds.
+void ArmReplyCountdown(TForm1* form) {
+  form->ReplyCountdown = ReplyTicks;
+  if (!form->Timer2->Enabled) return;
+  form->Timer2->Enabled = false;
+  form->Timer2->Enabled = true;
+}
+
 }  // namespace
 
 bool WindowClosing() { return Application->Terminated(); }
@@ -75,7 +86,7 @@ void Send(const char* command, AsyncTx::Ended ended, DWORD pauseBeforeMs) {
     if (ended) ended(false);
     return;
   }
-  form->ReplyCountdown = ReplyTicks;
+  ArmReplyCountdown(form);
   form->Tx->Write(command, std::move(ended), pauseBeforeMs);
 }
 

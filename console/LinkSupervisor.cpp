@@ -29,12 +29,9 @@ const int LostPortRetryMs = 2000;
 // some 50 ms) must not cost the console's return a whole retry period.
 const int ReopenLookMs = 100;
 
-// A register read waits for its reply, or a port is being opened: the
-// window handles its events meanwhile, and must neither start another read
-// nor close or open the link.
-bool LinkBusy() { return ReadWaiting() || PortOpenInProgress(); }
-
 }  // namespace
+
+bool LinkBusy() { return ReadWaiting() || PortOpenInProgress(); }
 
 ports::PortEntry PortEntryOf(int number) {
   ports::PortEntry mapped = ports::DeviceOfPort(number);

@@ -15,4 +15,10 @@ extern int LastFaderReading;
 // COM number another device since), else the device the port map names now.
 ports::PortEntry PortEntryOf(int number);
 
+// A register read waits for its reply, or a port is being opened: the
+// window handles its events meanwhile, and must neither start another read
+// nor close or open the link, nor show a dialog, whose own loop would hold
+// the wait, and the polling behind it, until the dialog closes.
+bool LinkBusy();
+
 enum LinkStates { LinkIdle = 0, LinkConnectPending = 1, LinkPolling = 2, LinkRefreshPending = 3 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/CommandChannel.h"
+#include "console/LinkSupervisor.h"
 #include "console/PortLabels.h"
 #include "console/PortsDialog.h"
 #include "serial/Link.h"
@@ -18,7 +19,8 @@ namespace {
 // it stays in the file.
 std::vector<std::string> ReportedConfProblems;
 
-// How often a Ports dialog that had to wait looks whether the read has ended.
+// How often a Ports dialog that had to wait looks whether the read or the
+// open has ended.
 const unsigned PortsDialogDelayMs = 20;
 
 }  // namespace
@@ -55,14 +57,14 @@ void TForm1::ReportPortsConfProblems() {
 void TForm1::Ports1Click(TObject*) {
   if (WindowClosing()) return;
   // The dialog's message loop would hold a read that waits for its reply,
-  // and the polling behind it, until the dialog closes: it opens once the
-  // read has ended.
-  if (ReadWaiting()) {
+  // or a port's open, and the polling behind it, until the dialog closes:
+  // it opens once the read or the open has ended.
+  if (LinkBusy()) {
     if (PortsDialogDelay == nullptr) {
       PortsDialogDelay = new TTimer(this);
       PortsDialogDelay->Interval = PortsDialogDelayMs;
       PortsDialogDelay->OnTimer = [this](TObject*) {
-        if (ReadWaiting()) return;
+        if (LinkBusy()) return;
         PortsDialogDelay->Enabled = false;
         ShowPortsDialog();
       };

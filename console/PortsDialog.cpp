@@ -8,11 +8,15 @@
 #include "console/PortsDialogRows.h"
 #include "ports/PortMap.h"
 #include "ports/PortsConfFile.h"
+#include "serial/Link.h"
 
 struct PortsDialogState {
   std::vector<RowItem> items[PortRows];
   PortTestRun tests[PortRows];
   std::string openDevice;
+  // Each row's name as the dialog showed it: OK writes only the rows that
+  // differ from it.
+  std::string shown[PortRows];
 };
 
 namespace {
@@ -42,6 +46,7 @@ void TPortsDialog::LoadRows(const std::string& openDevice) {
     Host[row]->Text = choice.host.c_str();
     PortNumber[row]->Text = choice.port.c_str();
     ShowRowKind(row);
+    State->shown[row] = RowName(row);
   }
   FileLabel->Caption = ("Kept in " + ports::PortsConfPath()).c_str();
 }
@@ -60,13 +65,16 @@ std::string TPortsDialog::RowName(int row) const {
                        String(PortNumber[row]->Text).str());
 }
 
-// Host and port count only for a network port; the note says what the row
-// leads to besides the choice itself.
+// Host and port count only for a network port, and their captions say so
+// too; the note says what the row leads to besides the choice itself.
 void TPortsDialog::ShowRowKind(int row) {
   int item = Choice[row]->ItemIndex;
   RowKind kind = item >= 0 ? State->items[row][static_cast<size_t>(item)].kind : RowKind::Automatic;
-  Host[row]->Enabled = IsNetwork(kind);
-  PortNumber[row]->Enabled = IsNetwork(kind);
+  const bool network = IsNetwork(kind);
+  HostLabel[row]->Enabled = network;
+  Host[row]->Enabled = network;
+  PortNumberLabel[row]->Enabled = network;
+  PortNumber[row]->Enabled = network;
   std::string note;
   if (ports::SourceOfPort(row + 1) == ports::PortSource::kEnvironment) {
     note = ports::PortVariable(row + 1) + " is set to " + ports::DeviceOfPort(row + 1).device +
@@ -95,9 +103,15 @@ void TPortsDialog::TestClick(TObject* Sender) {
     return;
   }
   // The link's own port is never opened a second time: a local port would
-  // refuse it, and a server that serves one client would drop the link.
-  if (SamePort(device, State->openDevice)) {
+  // refuse it, and a server that serves one client would drop the link. The
+  // link may open a port while the dialog is shown (the start-up connect, a
+  // lost port tried again), so it is asked again at each Test.
+  if (SamePort(device, State->openDevice) || SamePort(device, LinkDevice)) {
     Result[row]->Text = "in use: the window's link has this port open, so it is not tested";
+    return;
+  }
+  if (SamePort(device, DeviceBeingOpened())) {
+    Result[row]->Text = "in use: the window's link is opening this port, so it is not tested";
     return;
   }
   State->tests[row].Start(device);
@@ -120,21 +134,25 @@ void TPortsDialog::TestTimerTimer(TObject*) {
 }
 
 // A row that names no usable port keeps the dialog open and says why in its
-// result line; ports.conf is written only when a row changed.
+// result line. ports.conf is written only when a row changed, and then only
+// the lines of the rows that changed: the file may have been edited by hand,
+// or by another program while the dialog was open.
 void TPortsDialog::OKButtonClick(TObject*) {
-  ports::PortNames names;
+  ports::PortChanges changes;
   bool changed = false;
   for (int row = 0; row < PortRows; ++row) {
-    names[row] = RowName(row);
-    std::string problem = names[row].empty() ? std::string() : ports::PortNameProblem(names[row]);
+    const std::string name = RowName(row);
+    std::string problem = name.empty() ? std::string() : ports::PortNameProblem(name);
     if (!problem.empty()) {
       Result[row]->Text = problem.c_str();
       return;
     }
-    changed = changed || names[row] != ports::PortsConfName(row + 1);
+    if (name == State->shown[row]) continue;
+    changes[row] = name;
+    changed = true;
   }
   std::string error;
-  if (changed && !ports::WritePortsConf(ports::PortsConfPath(), names, &error)) {
+  if (changed && !ports::UpdatePortsConf(ports::PortsConfPath(), changes, &error)) {
     FileLabel->Caption = ("Not kept: " + error).c_str();
     return;
   }

@@ -24,7 +24,8 @@ class TPortsDialog : public TPortsDialogForm {
 
   // Fills the rows from the port map and the machine's devices now.
   // `openDevice` is the device of the link in use, empty when none is open;
-  // Test never opens it.
+  // Test never opens it, nor the device that the link has open or is
+  // opening when Test is pressed.
   void LoadRows(const std::string& openDevice);
 
  private:

@@ -88,12 +88,13 @@ void TForm1::SaveSettings1Click(TObject*) { StartFileAction(&TForm1::SaveSetting
 void TForm1::CompareWithFile1Click(TObject*) { StartFileAction(&TForm1::CompareWithFile); }
 void TForm1::LoadSettings1Click(TObject*) { StartFileAction(&TForm1::LoadSettings); }
 
-// A choice made while a register read waits runs once that read's step is
-// over: two reads never wait at once. A choice while another runs is
-// dropped; the first one's dialogs are still to come.
+// A choice made while a register read waits, or a port opens, runs once
+// that step is over: two reads never wait at once, and the dialogs' loop
+// never holds the read, the open or the polling behind them. A choice while
+// another runs is dropped; the first one's dialogs are still to come.
 void TForm1::StartFileAction(FileAction action) {
   if (WindowClosing() || FileActionRunning) return;
-  if (ReadWaiting()) {
+  if (LinkBusy()) {
     DeferredFileAction = action;
     return;
   }
@@ -171,14 +172,15 @@ bool TForm1::ReadFileSettings(const char* caption, const std::string& path, Sett
                         path + " cannot be read: " + ReadFailure(file) + ". Nothing was sent.");
     return false;
   }
-  std::vector<std::string> refusals;
+  RefusalList refusals;
   *values = ParseSettingFile(file.text, FileNameOf(path), &refusals);
-  if (refusals.empty()) return true;
+  if (refusals.Empty()) return true;
   TListDialog dialog(nullptr);
   dialog.Caption = caption;
   dialog.Text =
       (FileNameOf(path) + " is not a setting file that can be used. Nothing was sent.").c_str();
-  for (const std::string& refusal : refusals) dialog.Rows.push_back({refusal.c_str()});
+  // A file with a bad line on every line: the first few and a count.
+  for (const std::string& refusal : refusals.Summary()) dialog.Rows.push_back({refusal.c_str()});
   dialog.ShowModal();
   return false;
 }

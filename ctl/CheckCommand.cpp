@@ -6,9 +6,9 @@
 #include "ctl/FacilityInput.h"
 #include "ctl/FacilityRun.h"
 #include "ctl/PluginReport.h"
-#include "ctl/RefusalSummary.h"
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
+#include "protocol/RefusalSummary.h"
 
 namespace {
 

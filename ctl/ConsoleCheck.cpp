@@ -6,7 +6,7 @@
 #include "line/ConsoleLine.h"
 #include "ports/OpenFailure.h"
 
-std::optional<SettingValues> ReadConsole(const std::string& port, ConsoleOutcome* failure) {
+std::optional<SettingValues> ReadConsoleSettings(const std::string& port, ConsoleOutcome* failure) {
   std::string error, cause;
   std::unique_ptr<ConsoleLine> line = OpenLineUnlessStopped(port, &error, &cause);
   if (!line) {
@@ -33,7 +33,7 @@ std::optional<SettingValues> ReadConsole(const std::string& port, ConsoleOutcome
 
 ConsoleOutcome CheckConsole(const std::string& port, const std::optional<SettingValues>& plan) {
   ConsoleOutcome outcome;
-  std::optional<SettingValues> console = ReadConsole(port, &outcome);
+  std::optional<SettingValues> console = ReadConsoleSettings(port, &outcome);
   if (!console) return outcome;
   if (!plan) {
     outcome.state = ConsoleState::NoPlan;

@@ -29,7 +29,7 @@ struct ConsoleOutcome {
 
 // Opens the port and reads every setting. The values, or nothing with
 // `failure` saying why: CannotOpen, Held or NoReply.
-std::optional<SettingValues> ReadConsole(const std::string& port, ConsoleOutcome* failure);
+std::optional<SettingValues> ReadConsoleSettings(const std::string& port, ConsoleOutcome* failure);
 
 // Reads the console at `port` and compares it with `plan`, if it has one.
 ConsoleOutcome CheckConsole(const std::string& port, const std::optional<SettingValues>& plan);

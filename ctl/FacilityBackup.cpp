@@ -74,8 +74,12 @@ int NotRead(const PlannedConsole& planned, const ConsoleOutcome& failure) {
 int RunFacilityBackup(const Invocation& invocation) {
   const std::string& folder = invocation.operands[0];
   std::error_code unused;
-  if (!std::filesystem::is_directory(folder, unused))
-    return Complain(ExitUsage, Printable(folder) + ": no such folder; no port was opened");
+  const std::filesystem::file_status status = std::filesystem::status(folder, unused);
+  if (!std::filesystem::is_directory(status))
+    return Complain(ExitUsage,
+                    Printable(folder) +
+                        (std::filesystem::exists(status) ? ": not a folder" : ": no such folder") +
+                        "; no port was opened");
   std::vector<PlannedConsole> consoles;
   std::vector<std::string> refusals;
   if (!LoadFacility(invocation.facilityPath, &consoles, &refusals)) return RefuseFacility(refusals);
@@ -84,7 +88,7 @@ int RunFacilityBackup(const Invocation& invocation) {
 
   std::vector<ConsoleRead> reads(consoles.size());
   ConsolePool pool(consoles.size(), static_cast<size_t>(invocation.jobs), [&](size_t i) {
-    reads[i].values = ReadConsole(consoles[i].console.port, &reads[i].failure);
+    reads[i].values = ReadConsoleSettings(consoles[i].console.port, &reads[i].failure);
   });
   // The main thread alone writes the files and the messages, in the file's
   // order.

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "ports/DeviceName.h"
 #include "ports/NetworkPortName.h"
 #include "ports/PortMap.h"
 #include "protocol/Printable.h"
@@ -37,12 +38,13 @@ bool IsConsoleName(const std::string& name) {
 
 // What a port opens: "com1" is the port COM1, as on Windows, and COM1 is
 // the device the port map gives it, so that the device's own name is the
-// same port.
+// same port; a device is the same by any path that leads to it
+// ("/dev//ttyUSB0", a link to it).
 std::string SamePortKey(const std::string& port) {
   const int number = ports::PortNumber(port.c_str());
-  if (number == 0) return port;
-  const std::string device = ports::DevicePathForPort(port.c_str());
-  return device.empty() ? "COM" + std::to_string(number) : device;
+  const std::string device = number == 0 ? port : ports::DevicePathForPort(port.c_str());
+  if (device.empty()) return "COM" + std::to_string(number);
+  return ports::IsLocalDeviceName(device) ? ports::SameDeviceKey(device) : device;
 }
 
 struct FirstMention {
@@ -57,6 +59,11 @@ class FacilityReader {
   void Read(const std::string& line, int number, const std::string& place) {
     const std::vector<std::string> fields = Fields(line);
     if (fields.empty()) return;
+    // The system would open a name only up to its NUL: another port, or
+    // another file, than the line shows.
+    if (line.substr(0, line.find('#')).find('\0') != std::string::npos)
+      return Refuse(
+          place, "a NUL byte in '" + Trimmed(line) + "'; no name, port or settings file holds one");
     if (fields.size() > 3 || fields.size() < 2)
       return Refuse(place, "expected NAME PORT [SETTINGS-FILE], not '" + Trimmed(line) + "'");
     const std::string& name = fields[0];
@@ -108,6 +115,7 @@ class FacilityReader {
 }  // namespace
 
 bool IsPortName(const std::string& port) {
+  if (port.find('\0') != std::string::npos) return false;
   if (ports::PortNumber(port.c_str()) > 0) return true;
   ports::NetworkPortName network;
   switch (ports::ParseNetworkPortName(port, &network)) {

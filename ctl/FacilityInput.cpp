@@ -17,10 +17,11 @@ std::optional<SettingValues> ReadPlan(const std::string& facilityPath,
     refusals->push_back(place + "plan " + Printable(planPath) + ": " + file.error);
     return std::nullopt;
   }
-  std::vector<std::string> planRefusals;
+  RefusalList planRefusals;
   SettingValues plan = ParseSettingFile(file.text, planPath, &planRefusals);
-  for (const std::string& refusal : planRefusals) refusals->push_back(place + "plan " + refusal);
-  if (!planRefusals.empty()) return std::nullopt;
+  for (const std::string& refusal : planRefusals.Summary())
+    refusals->push_back(place + "plan " + refusal);
+  if (!planRefusals.Empty()) return std::nullopt;
   return plan;
 }
 

@@ -1,12 +1,11 @@
 #include "ctl/FacilityRun.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 
 #include "ctl/ExitCodes.h"
-#include "ctl/RefusalSummary.h"
 #include "ctl/Session.h"
+#include "protocol/RefusalSummary.h"
 
 namespace {
 
@@ -26,5 +25,5 @@ int EndRun(ConsolePool& pool, int exitStatus) {
   if (pool.Ended(ThreadEndLimit)) return exitStatus;
   std::fflush(stdout);
   std::fflush(stderr);
-  _exit(exitStatus);
+  std::_Exit(exitStatus);
 }

@@ -15,9 +15,9 @@
 
 namespace {
 
-// No line the programs write comes near this; a longer one is no entry, and
+// Every line the programs write is shorter; a longer one is no entry, and
 // is skipped without being held whole.
-const size_t LongestLine = 64 * 1024;
+const size_t LongestLine = LongestJournalLine;
 const size_t ChunkSize = 64 * 1024;
 
 // Calls `take` with each line of the file, and with nothing for each line

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "journal/LocalTime.h"
+
 namespace {
 
 const long long MsPerSecond = 1000;
@@ -87,8 +89,7 @@ bool Matches(const JournalQuery& query, const JournalEntry& entry) {
 
 std::string LocalTimeText(long long utcMs) {
   const std::time_t seconds = static_cast<std::time_t>(utcMs / MsPerSecond);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = LocalTimeOf(seconds).fields;
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;

@@ -1,5 +1,4 @@
 // send and monitor: the line as the terminal view shows it.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
 #include "ctl/TimeStamp.h"
+#include "files/AppendFile.h"
 #include "journal/JournalEntry.h"
 #include "protocol/Printable.h"
 
@@ -25,9 +25,7 @@ const std::chrono::milliseconds StopCheckInterval(100);
 // link, and what was opened is looked at, not the name, which another
 // program could change in between. Nothing waits on a FIFO.
 std::FILE* OpenLog(const std::string& path) {
-  const int fd =
-      open(path.c_str(),
-           O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  const int fd = OpenForAppending(path);
   if (fd < 0) return nullptr;
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {

@@ -13,3 +13,7 @@ bool LocaleTakesUtf8() {
   std::setlocale(LC_CTYPE, "C");
   return utf8;
 }
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}

@@ -86,9 +86,9 @@ int Apply(const Invocation& invocation, const SettingValues& wanted) {
 }  // namespace
 
 int RunSet(const Invocation& invocation) {
-  std::vector<std::string> refusals;
+  RefusalList refusals;
   SettingValues wanted = ParseSettingArguments(invocation.operands, &refusals);
-  if (!refusals.empty()) return RefuseAll(refusals);
+  if (!refusals.Empty()) return RefuseAll(refusals);
   return Apply(invocation, wanted);
 }
 

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "ctl/ExitCodes.h"
-#include "ctl/RefusalSummary.h"
 #include "ctl/Session.h"
 #include "files/BoundedRead.h"
 #include "protocol/Printable.h"
+#include "protocol/RefusalSummary.h"
 #include "protocol/SettingFile.h"
 
-int RefuseAll(const std::vector<std::string>& refusals) {
-  for (const std::string& refusal : RefusalSummary(refusals)) Complain(ExitUsage, refusal);
+int RefuseAll(const RefusalList& refusals) {
+  for (const std::string& refusal : refusals.Summary()) Complain(ExitUsage, refusal);
   return Complain(ExitUsage, "nothing was sent");
 }
 
@@ -19,8 +19,8 @@ int ReadSettingFileAt(const std::string& path, SettingValues* wanted) {
   if (!file.Read())
     return Complain(ExitUsage,
                     "cannot read " + Printable(path) + ": " + file.error + ", nothing was sent");
-  std::vector<std::string> refusals;
+  RefusalList refusals;
   *wanted = ParseSettingFile(file.text, path, &refusals);
-  if (!refusals.empty()) return RefuseAll(refusals);
+  if (!refusals.Empty()) return RefuseAll(refusals);
   return ExitDone;
 }

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "protocol/RefusalSummary.h"
 #include "protocol/SettingValues.h"
 
 // The settings that the file at `path` asks for. ExitDone, or ExitUsage once
 // every refusal has been told, with "nothing was sent".
 int ReadSettingFileAt(const std::string& path, SettingValues* wanted);
 
-// Tells every refusal and that nothing was sent; ExitUsage.
-int RefuseAll(const std::vector<std::string>& refusals);
+// Tells the refusals, the first few and a count, and that nothing was sent;
+// ExitUsage.
+int RefuseAll(const RefusalList& refusals);

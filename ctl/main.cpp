@@ -1,6 +1,4 @@
 // brennick-ctl: the mixing console from a shell.
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "ctl/PluginReport.h"
 #include "ctl/Session.h"
 #include "ctl/StopSignals.h"
+#include "ctl/ThreadHeaps.h"
 #include "protocol/Printable.h"
 
 namespace {
@@ -44,7 +43,7 @@ int Answered(bool printed, bool plugin) {
 
 int main(int argc, char** argv) {
   PrintUtf8(LocaleTakesUtf8());
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = ProgramArguments(argc, argv);
   const bool plugin = IsPluginRun(arguments);
   Invocation invocation;
   std::string error;
@@ -67,10 +66,7 @@ int main(int argc, char** argv) {
       break;
   }
   CatchStopSignals();
-  // Every thread that allocates would otherwise get a heap of its own, and
-  // making one costs more processor time than a console's seven register
-  // reads; a check of many consoles starts two threads for each.
-  mallopt(M_ARENA_MAX, 1);
+  ShareOneHeap();
   const int status = Run(invocation);
   if (!StopRequested()) return status;
   // The command has closed its port. An open that a stop abandoned may still

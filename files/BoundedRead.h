@@ -2,7 +2,10 @@
 // the user names, a facility file, ports.conf) without trusting it: only a
 // regular file is read, never through a symbolic link, and only up to a
 // size far beyond what such a file holds, so that a FIFO, a device or
-// /dev/zero can neither hold the program nor fill its memory.
+// /dev/zero can neither hold the program nor fill its memory. On Windows
+// (files/windows/) a reparse point (a symbolic link, a junction) is refused
+// as a symbolic link is, and a device's name ("NUL", "COM1") is never
+// opened.
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,10 @@
 // synced and then takes the name in one step, so that a reader never finds
 // half a file, a crash leaves the old file or the new one, and a failed
 // write leaves the old file as it was. Nothing is ever written through a
-// symbolic link.
+// symbolic link. On Windows (files/windows/) a reparse point stands where
+// Linux has a symbolic link, the new file is flushed and takes the name with
+// MoveFileExW, write-through, and the file takes its folder's access rules:
+// `permissions` are Linux's alone.
 #pragma once
 
 #include <optional>

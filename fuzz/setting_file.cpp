@@ -4,6 +4,8 @@
 // to the same values with nothing refused.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+
 #include "fuzz/FuzzSupport.h"
 #include "protocol/SettingFile.h"
 #include "protocol/SettingNames.h"
@@ -12,9 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider provider(data, size);
   const std::string text = provider.ConsumeRemainingBytesAsString();
 
-  std::vector<std::string> refusals;
+  RefusalList refusals;
   SettingValues values = ParseSettingFile(text, "console.cfg", &refusals);
-  for (const std::string& refusal : refusals) {
+  Require(refusals.First().size() == std::min(refusals.Count(), RefusalsTold),
+          "the first refusals are kept and all are counted");
+  for (const std::string& refusal : refusals.First()) {
     Require(refusal.rfind("console.cfg:", 0) == 0, "a refusal names the file and line");
     Require(IsPrintableAscii(refusal), "a refusal is printable");
   }
@@ -33,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   else
     values.inHand = 0;
 
-  std::vector<std::string> again;
+  RefusalList again;
   const SettingValues back =
       ParseSettingFile(FormatSettingFile(values, "backup"), "backup.cfg", &again);
-  Require(again.empty(), "a backup parses with nothing refused");
+  Require(again.Empty(), "a backup parses with nothing refused");
   Require(back.items == values.items && back.inHand == values.inHand,
           "a backup parses back to the same values");
   return 0;

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/win32_posix/Identity.h"
+#include "platform/WindowsCalls.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "journal/JournalEntry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -50,6 +51,56 @@ std::string TextAsBytes(const std::string& text) {
     bytes += '?';
   }
   return bytes;
+}
+
+// What follows the kept bytes of a command cut short: U+2026, then the
+// length in " (N bytes)".
+const char CutMark[] = "\xE2\x80\xA6";
+const char CutLengthFront[] = " (";
+const char CutLengthBack[] = " bytes)";
+// More digits than any length a command of a line can have.
+const size_t LongestLengthDigits = 12;
+
+size_t WholeLength(const JournalEntry& entry) {
+  return std::max(entry.command.size(), entry.commandLength.value_or(0));
+}
+
+std::string CommandText(const JournalEntry& entry) {
+  const size_t length = WholeLength(entry);
+  const size_t kept = std::min(entry.command.size(), LongestJournalCommand);
+  if (length == kept) return BytesAsText(entry.command);
+  return BytesAsText(entry.command.substr(0, kept)) + CutMark + CutLengthFront +
+         std::to_string(length) + CutLengthBack;
+}
+
+// The length that a cut mark gives, when `text` is one.
+std::optional<size_t> CutLength(const std::string& text) {
+  const std::string front = std::string(CutMark) + CutLengthFront;
+  const size_t back = sizeof CutLengthBack - 1;
+  if (text.size() <= front.size() + back || text.compare(0, front.size(), front) != 0 ||
+      text.compare(text.size() - back, back, CutLengthBack) != 0)
+    return std::nullopt;
+  const std::string digits = text.substr(front.size(), text.size() - front.size() - back);
+  if (digits.size() > LongestLengthDigits ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return static_cast<size_t>(std::stoull(digits));
+}
+
+// A command as JournalLine writes it: its bytes, and the whole length of a
+// command cut short. A mark that does not fit what it follows is no mark.
+void TakeCommand(const std::string& text, JournalEntry* entry) {
+  const size_t mark = text.find(CutMark);
+  if (mark != std::string::npos) {
+    const std::string kept = TextAsBytes(text.substr(0, mark));
+    const std::optional<size_t> length = CutLength(text.substr(mark));
+    if (length && *length > kept.size()) {
+      entry->command = kept;
+      entry->commandLength = length;
+      return;
+    }
+  }
+  entry->command = TextAsBytes(text);
 }
 
 Json Value(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
@@ -131,7 +182,7 @@ std::string JournalLine(const JournalEntry& entry) {
                {"host", entry.host},           {"program", entry.program},
                {"port", entry.port},           {"device", entry.device},
                {"setting", entry.setting},     {"old", Value(entry.oldValue)},
-               {"new", Value(entry.newValue)}, {"command", BytesAsText(entry.command)}};
+               {"new", Value(entry.newValue)}, {"command", CommandText(entry)}};
   return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -147,28 +198,37 @@ std::optional<JournalEntry> ParseJournalLine(const std::string& line) {
       TakeText(json, "setting", &entry.setting) && TakeValue(json, "old", &entry.oldValue) &&
       TakeValue(json, "new", &entry.newValue) && TakeText(json, "command", &command);
   if (!read || entry.time.empty()) return std::nullopt;
-  entry.command = TextAsBytes(command);
+  TakeCommand(command, &entry);
   return entry;
 }
 
 std::string ReadableJournalLine(const JournalEntry& entry, const std::string& shownTime) {
-  // A device under /dev by its own name, as the window's caption shows it.
+  // A device under /dev or in Windows' device space ("\\.\COM12") by its
+  // own name, as the window's caption shows it; a journal shared by the
+  // desks of both may hold either.
   std::string device = entry.device;
   if (device.compare(0, 5, "/dev/") == 0) device = device.substr(device.rfind('/') + 1);
+  if (device.compare(0, 4, "\\\\.\\") == 0) device = device.substr(4);
   std::string port = entry.port;
-  if (!device.empty() && entry.device != entry.port) port += " (" + device + ")";
-  std::string change;
-  if (entry.oldValue || entry.newValue)
+  if (!device.empty() && entry.device != entry.port && device != entry.port)
+    port += " (" + device + ")";
+  std::string change, cut;
+  if (entry.oldValue || entry.newValue) {
     change = (entry.oldValue ? *entry.oldValue : "?") + " -> " +
              (entry.newValue ? *entry.newValue : "?");
-  else
-    change = entry.command;
+  } else {
+    change = entry.command.substr(0, LongestJournalCommand);
+    const size_t length = WholeLength(entry);
+    if (length > change.size()) cut = "... (" + std::to_string(length) + " bytes)";
+  }
   return Printable(shownTime + " " + entry.user + "@" + entry.host + " " + entry.program + " " +
-                   port + " " + entry.setting + ": " + change);
+                   port + " " + entry.setting + ": " + change) +
+         cut;
 }
 
-std::string JournalTime(const std::tm& local, int milliseconds) {
-  const long offset = local.tm_gmtoff;
+std::string JournalTime(const LocalTime& time, int milliseconds) {
+  const std::tm& local = time.fields;
+  const long offset = time.utcOffsetSeconds;
   const long offsetMinutes = (offset < 0 ? -offset : offset) / 60;
   char text[64];
   snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02ld:%02ld",
@@ -182,9 +242,7 @@ std::string JournalTimeOf(std::chrono::system_clock::time_point when) {
   using namespace std::chrono;
   const std::time_t seconds = system_clock::to_time_t(when);
   const auto milliseconds = duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return JournalTime(local, static_cast<int>(milliseconds.count() % 1000));
+  return JournalTime(LocalTimeOf(seconds), static_cast<int>(milliseconds.count() % 1000));
 }
 
 std::optional<IsoTime> ParseIsoTime(const std::string& text) {

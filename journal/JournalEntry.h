@@ -3,9 +3,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <string>
+
+#include "journal/LocalTime.h"
 
 struct JournalEntry {
   std::string time;     // local time with milliseconds and zone: JournalTime
@@ -22,7 +25,22 @@ struct JournalEntry {
   // The bytes that went out on the line, all the commands of the change in
   // the order sent.
   std::string command;
+  // How many bytes went out, where `command` holds only the first of them
+  // (see LongestJournalCommand); nothing when it holds them all.
+  std::optional<size_t> commandLength;
 };
+
+// A change's command is kept whole up to this many bytes. A longer one (a
+// paste into the terminal view, noise sent with brennick-ctl send) is kept
+// as its beginning, an ellipsis and its length: one change cannot make a
+// line that no reader takes.
+const size_t LongestJournalCommand = 4096;
+// Every line the programs write is far shorter, so a reader that takes
+// lines up to this length reads all of them: the command is cut, and the
+// other fields are short by nature (the name of a port that opened, a
+// setting and its values as the setting table spells them, the user's and
+// the machine's names), even with every byte spelt \uXXXX.
+const size_t LongestJournalLine = 1 << 20;
 
 // What the two programs write as `program`.
 extern const char WindowProgram[];
@@ -35,8 +53,10 @@ std::string TrimSetting(int fader);
 
 // One line of the journal, ending in "\n". The command is bytes from and for
 // the line: each byte becomes one character, U+0000 to U+00FF, so every
-// byte comes back and the line is valid JSON whatever the bytes. The other
-// texts are taken as UTF-8, with what is not UTF-8 replaced.
+// byte comes back and the line is valid JSON whatever the bytes. A command
+// cut short ends in U+2026, which no byte becomes, and its whole length:
+// "TC -!\u0001\u0001\u2026 (11006 bytes)". The other texts are taken as
+// UTF-8, with what is not UTF-8 replaced.
 std::string JournalLine(const JournalEntry& entry);
 
 // A journal line read back; nothing when it is no journal entry (not JSON,
@@ -48,8 +68,8 @@ std::optional<JournalEntry> ParseJournalLine(const std::string& line);
 std::string ReadableJournalLine(const JournalEntry& entry, const std::string& shownTime);
 
 // ISO 8601 local time with milliseconds and the zone's offset:
-// "2026-12-15T10:03:00.250+01:00". `local` as localtime_r fills it.
-std::string JournalTime(const std::tm& local, int milliseconds);
+// "2026-12-15T10:03:00.250+01:00".
+std::string JournalTime(const LocalTime& local, int milliseconds);
 
 // JournalTime of a moment, in the zone the machine is set to.
 std::string JournalTimeOf(std::chrono::system_clock::time_point when);

@@ -1,7 +1,5 @@
 #include "journal/JournalFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,8 @@
 #include <cstring>
 #include <thread>
 
+#include "files/AppendFile.h"
+#include "files/FileLock.h"
 #include "files/Folders.h"
 
 namespace {
@@ -49,19 +49,16 @@ class Descriptor {
   int fd_;
 };
 
-int OpenForAppending(const std::string& path, int extraFlags) {
-  // O_NONBLOCK: a FIFO in the journal's place fails at once instead of
-  // waiting for a reader; it is refused as no regular file below anyway.
-  return open(
-      path.c_str(),
-      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags,
-      0666);
+// A last line left without its end (a writer that crashed, a hand edit)
+// would swallow the next one: that one then starts on a line of its own.
+std::string OnALineOfItsOwn(int fd, size_t size, const std::string& line) {
+  return EndsInNewline(fd, size) ? line : "\n" + line;
 }
 
 // Set when the lock was not had in time: another program holds it.
 bool LockWithDeadline(int fd, std::chrono::milliseconds wait, std::string* error, bool* locked) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  while (!TryLockFile(fd)) {
     if (errno != EWOULDBLOCK && errno != EINTR) {
       *error = "cannot be locked: " + Cause(errno);
       return false;
@@ -88,14 +85,6 @@ bool IsRegularFile(int fd, struct stat* status, std::string* error) {
   return true;
 }
 
-// Still the file that the path names: no other writer renamed it away
-// between our open and our lock.
-bool StillInPlace(const std::string& path, const struct stat& opened) {
-  struct stat now;
-  return lstat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev &&
-         now.st_ino == opened.st_ino;
-}
-
 // Renames the full journal to PATH.1 and opens a new one in its place,
 // locked before the old one's lock goes, with the old one's permissions so
 // that a shared journal stays writable for every desk. The older PATH.1 is
@@ -106,14 +95,14 @@ bool Rotate(const JournalFile& file, const struct stat& old, Descriptor* fd, std
   const std::string& path = file.path;
   const std::string older = path + ".1";
   const std::string aside = older + ".discarded-" + std::to_string(getpid());
-  const bool hadOlder = rename(older.c_str(), aside.c_str()) == 0;
-  if (rename(path.c_str(), older.c_str()) != 0) {
+  const bool hadOlder = RenameFile(older, aside);
+  if (!RenameFile(path, older)) {
     *error = "cannot be renamed to " + older + ": " + Cause(errno);
-    if (hadOlder) rename(aside.c_str(), older.c_str());
+    if (hadOlder) RenameFile(aside, older);
     return false;
   }
   if (hadOlder) *discarded = aside;
-  Descriptor fresh(OpenForAppending(path, 0));
+  Descriptor fresh(OpenForAppending(path));
   if (fresh.Get() < 0) {
     *error = "cannot be begun again: " + Cause(errno);
     return false;
@@ -122,7 +111,7 @@ bool Rotate(const JournalFile& file, const struct stat& old, Descriptor* fd, std
   if (!IsRegularFile(fresh.Get(), &status, error) ||
       !LockWithDeadline(fresh.Get(), file.lockWait, error, locked))
     return false;
-  if (status.st_size == 0) fchmod(fresh.Get(), old.st_mode & 07777);
+  if (status.st_size == 0) SetPermissions(fresh.Get(), old.st_mode);
   // Closing the old file lets its waiting writers find the new one.
   fd->Reset(fresh.Release());
   return true;
@@ -149,7 +138,7 @@ JournalFile FindJournalFile() {
   const std::string named = EnvironmentValue("BRENNICK_JOURNAL");
   if (!named.empty()) return {named, false};
   const std::string state = StateFolder();
-  return {state.empty() ? state : state + "/" + JournalName, true};
+  return {state.empty() ? state : InFolder(state, JournalName), true};
 }
 
 bool AppendJournalLine(const JournalFile& file, const std::string& line, std::string* error,
@@ -164,7 +153,7 @@ bool AppendJournalLine(const JournalFile& file, const std::string& line, std::st
   }
   bool madeFolder = false;
   for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
-    Descriptor fd(OpenForAppending(path, 0));
+    Descriptor fd(OpenForAppending(path));
     if (fd.Get() < 0 && errno == ENOENT && file.makeFolder && !madeFolder) {
       madeFolder = true;
       std::string cause;
@@ -189,21 +178,21 @@ bool AppendJournalLine(const JournalFile& file, const std::string& line, std::st
     if (!IsRegularFile(fd.Get(), &status, error) ||
         !LockWithDeadline(fd.Get(), file.lockWait, error, locked))
       return false;
-    if (!StillInPlace(path, status)) continue;
+    if (!NamesOpenFile(path, fd.Get())) continue;
     if (!IsRegularFile(fd.Get(), &status, error)) return false;
     size_t size = static_cast<size_t>(status.st_size);
     std::string discarded;
     if (size > 0 && size + line.size() > rotateBytes) {
       if (!Rotate(file, status, &fd, &discarded, error, locked) ||
           !IsRegularFile(fd.Get(), &status, error)) {
-        if (!discarded.empty()) unlink(discarded.c_str());
+        if (!discarded.empty()) RemoveFile(discarded);
         return false;
       }
       size = static_cast<size_t>(status.st_size);
     }
-    const bool written = WriteWhole(fd.Get(), size, line, error);
+    const bool written = WriteWhole(fd.Get(), size, OnALineOfItsOwn(fd.Get(), size, line), error);
     fd.Reset();  // unlocks
-    if (!discarded.empty()) unlink(discarded.c_str());
+    if (!discarded.empty()) RemoveFile(discarded);
     return written;
   }
   *error = "keeps being renamed away by another program";

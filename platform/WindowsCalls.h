@@ -14,6 +14,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// UNLEN, the longest user name: not in the lean <windows.h>.
+#include <lmcons.h>
 #else
+#include "platform/win32_posix/Identity.h"
 #include "platform/win32_posix/win32.h"
 #endif

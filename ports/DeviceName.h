@@ -20,6 +20,12 @@ extern const char kLocalDeviceNameRule[];
 // Windows; any other name as it stands.
 std::string LocalDevicePath(const std::string& name);
 
+// What a local port name opens, as a text that every spelling of the same
+// device shares: on Linux the character device's number when the name leads
+// to one ("/dev//ttyUSB0", a by-id link), else the path with its links
+// followed and its "//", "." and ".." taken out; on Windows the device path.
+std::string SameDeviceKey(const std::string& name);
+
 // The short name of a local device, as the window shows it: on Linux the
 // kernel's name for a device under /dev ("ttyUSB0", also for a by-id link
 // to it), on Windows the COM name ("COM12" for "\\.\COM12"); anything else

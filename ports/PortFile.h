@@ -17,4 +17,11 @@ std::string PortFileName(const std::string& port);
 // LastOpenFailureDetail() say why in plain words, naming the device.
 void NoteOpenFailure(const std::string& port, unsigned long error);
 
+// The device that the last successful open on this thread reached, as the
+// port map named it at that moment ("/dev/ttyUSB0", "\\.\COM12",
+// "tcp:studio3:4001"): the map may name another for the same COM port by the
+// time it is asked. On Windows the open that PortFileName named last, unless
+// NoteOpenFailure has told of its failure since.
+std::string LastOpenedDevice();
+
 }  // namespace ports

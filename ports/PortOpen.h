@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ports/PortDevice.h"
+#include "ports/PortFile.h"
 
 namespace ports {
 
@@ -14,10 +15,5 @@ namespace ports {
 // returned and LastOpenFailureDetail() says why in a plain line.
 DWORD OpenPortDevice(const char* name, std::unique_ptr<PortDevice>* device,
                      std::string* device_name);
-
-// The device that the last successful open on this thread reached, as the
-// port map named it at that moment ("/dev/ttyUSB0", "tcp:studio3:4001"):
-// the map may name another for the same COM port by the time it is asked.
-std::string LastOpenedDevice();
 
 }  // namespace ports

@@ -10,6 +10,8 @@
 namespace ports {
 namespace {
 
+const char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 // How much of an odd text a message repeats.
 const size_t kShownLength = 60;
 
@@ -77,7 +79,10 @@ std::string PortNameProblem(const std::string& name) {
 PortsConf ParsePortsConf(const std::string& text) {
   PortsConf conf;
   int given_on[kPortCount] = {0, 0, 0, 0};
-  std::stringstream lines(text);
+  // Some editors begin a UTF-8 file with a byte-order mark; it is no part
+  // of the first line.
+  const bool marked = text.compare(0, sizeof kUtf8ByteOrderMark - 1, kUtf8ByteOrderMark) == 0;
+  std::stringstream lines(marked ? text.substr(sizeof kUtf8ByteOrderMark - 1) : text);
   int number = 0;
   for (std::string line; std::getline(lines, line);) {
     ++number;
@@ -115,13 +120,24 @@ PortsConf ParsePortsConf(const std::string& text) {
 }
 
 std::string FormatPortsConf(const PortNames& names) {
-  std::string text =
-      "# The devices of COM1 to COM4, as chosen in Brennick Console Setup's Ports dialog:\n"
-      "# COMn=DEVICE-PATH, COMn=tcp:HOST:PORT or COMn=rfc2217:HOST:PORT.\n";
+  std::string text = kPortsConfHeading;
   for (int i = 0; i < kPortCount; ++i) {
-    if (!names[i].empty()) text += "COM" + std::to_string(i + 1) + "=" + names[i] + "\n";
+    if (!names[i].empty()) text += PortsConfLine(i + 1, names[i]) + "\n";
   }
   return text;
+}
+
+std::string PortsConfLine(int number, const std::string& name) {
+  return "COM" + std::to_string(number) + "=" + name;
+}
+
+int PortNamedOn(const std::string& line) {
+  const std::string content = Trimmed(line);
+  const size_t equals = content.find('=');
+  if (content.empty() || content[0] == '#' || equals == std::string::npos) return 0;
+  const int port = PortOfKey(Trimmed(content.substr(0, equals)));
+  if (port == 0 || !PortNameProblem(Trimmed(content.substr(equals + 1))).empty()) return 0;
+  return port;
 }
 
 std::string DescribePortsConfProblem(const std::string& path, const PortsConfProblem& problem) {

@@ -39,9 +39,22 @@ std::string PortNameProblem(const std::string& name);
 // count; when a COM is given twice the first line holds.
 PortsConf ParsePortsConf(const std::string& text);
 
+// The comment that a file the program writes begins with.
+inline constexpr char kPortsConfHeading[] =
+    "# The devices of COM1 to COM4, as chosen in Brennick Console Setup's Ports dialog:\n"
+    "# COMn=DEVICE-PATH, COMn=tcp:HOST:PORT or COMn=rfc2217:HOST:PORT.\n";
+
 // The file's text for `names`: a comment, then a line for each COM with a
 // name. Every name must have passed PortNameProblem.
 std::string FormatPortsConf(const PortNames& names);
+
+// "COMn=NAME", without its line end.
+std::string PortsConfLine(int number, const std::string& name);
+
+// The COM port (1 to 4) to which a line of the file gives a name that
+// counts, else 0: the first such line of a COM holds, as ParsePortsConf
+// reads it.
+int PortNamedOn(const std::string& line);
 
 // One line for the terminal: "PATH: line N: why" ("PATH: why" for line 0).
 std::string DescribePortsConfProblem(const std::string& path, const PortsConfProblem& problem);

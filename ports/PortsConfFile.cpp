@@ -43,9 +43,10 @@ PortsConf ReadPortsConf(const std::string& path) {
   return WholeFileProblem("cannot be read: " + read.error);
 }
 
-bool WritePortsConf(const std::string& path, const PortNames& names, std::string* error) {
+bool UpdatePortsConf(const std::string& path, const PortChanges& changes, std::string* error) {
   for (int i = 0; i < kPortCount; ++i) {
-    std::string problem = names[i].empty() ? std::string() : PortNameProblem(names[i]);
+    std::string problem =
+        !changes[i] || changes[i]->empty() ? std::string() : PortNameProblem(*changes[i]);
     if (!problem.empty()) {
       *error = "COM" + std::to_string(i + 1) + ": " + problem;
       return false;
@@ -55,6 +56,13 @@ bool WritePortsConf(const std::string& path, const PortNames& names, std::string
     *error = "no folder for ports.conf: neither XDG_CONFIG_HOME nor HOME is set";
     return false;
   }
+  // The file as it stands at this moment: the one read when the dialog
+  // opened may have changed since.
+  const BoundedRead now = ReadBoundedFile(path, kLargestPortsConf);
+  if (now.refusal == ReadRefusal::SystemError) {
+    *error = path + ": cannot be read, so it is left as it was: " + now.error;
+    return false;
+  }
   if (!MakeFolderChain(FolderOf(path), error)) return false;
   // The user's own file: whatever another program put in its place is
   // replaced, never written through.
@@ -62,9 +70,17 @@ bool WritePortsConf(const std::string& path, const PortNames& names, std::string
   rules.permissions = 0600;
   rules.ownFile = true;
   std::string failure;
-  if (WriteWholeFile(path, FormatPortsConf(names), &failure, rules)) return true;
+  if (WriteWholeFile(path, EditPortsConf(now.Read() ? now.text : std::string(), changes), &failure,
+                     rules))
+    return true;
   *error = path + ": " + failure;
   return false;
+}
+
+bool WritePortsConf(const std::string& path, const PortNames& names, std::string* error) {
+  PortChanges changes;
+  for (int i = 0; i < kPortCount; ++i) changes[i] = names[i];
+  return UpdatePortsConf(path, changes, error);
 }
 
 }  // namespace ports

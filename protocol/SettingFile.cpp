@@ -24,7 +24,7 @@ std::optional<Setting> DigitalPartner(Setting setting) { return PartnerToReset(s
 // never be sent.
 class RequestReader {
  public:
-  RequestReader(std::vector<std::string>* refusals) : refusals_(refusals) {}
+  RequestReader(RefusalList* refusals) : refusals_(refusals) {}
 
   void Read(const std::string& rawLine, const std::string& place) {
     std::string line = rawLine.substr(0, rawLine.find('#'));
@@ -69,11 +69,14 @@ class RequestReader {
     return true;
   }
 
+  // Past the refusals told in full, one is only counted: a file of a
+  // million bad lines costs no million messages.
   void Refuse(const std::string& place, const std::string& why) {
-    refusals_->push_back(place + ": " + Printable(why));
+    if (refusals_->Full()) return refusals_->CountUntold();
+    refusals_->Add(place + ": " + Printable(why));
   }
 
-  std::vector<std::string>* refusals_;
+  RefusalList* refusals_;
   SettingValues values_;
   std::map<std::string, std::string> seen_;  // name -> where it was given
 };
@@ -81,25 +84,26 @@ class RequestReader {
 }  // namespace
 
 SettingValues ParseSettingFile(const std::string& text, const std::string& fileName,
-                               std::vector<std::string>* refusals) {
+                               RefusalList* refusals) {
   std::string body = text;
   if (body.compare(0, 3, Utf8ByteOrderMark) == 0) body.erase(0, 3);
   RequestReader reader(refusals);
   std::istringstream lines(body);
+  const std::string name = Printable(fileName);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number)
-    reader.Read(line, Printable(fileName) + ":" + std::to_string(number));
+    reader.Read(line, name + ":" + std::to_string(number));
   return reader.Values();
 }
 
 SettingValues ParseSettingArguments(const std::vector<std::string>& arguments,
-                                    std::vector<std::string>* refusals) {
+                                    RefusalList* refusals) {
   RequestReader reader(refusals);
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string place = "argument " + std::to_string(i + 1);
     // An argument is one setting: a "#" or a blank line in it is no comment.
     if (Trim(arguments[i]).empty() || arguments[i].find_first_of("#\n") != std::string::npos) {
-      refusals->push_back(place + ": expected name=value, not '" + Printable(arguments[i]) + "'");
+      refusals->Add(place + ": expected name=value, not '" + Printable(arguments[i]) + "'");
       continue;
     }
     reader.Read(arguments[i], place);

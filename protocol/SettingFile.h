@@ -8,17 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "protocol/RefusalSummary.h"
 #include "protocol/SettingValues.h"
 
 // Reads a whole setting file. Every line that is refused adds one message
 // that begins with "FILE:LINE: "; the request holds only what was accepted.
 SettingValues ParseSettingFile(const std::string& text, const std::string& fileName,
-                               std::vector<std::string>* refusals);
+                               RefusalList* refusals);
 
 // Reads name=value arguments as the lines of a file; a refusal begins with
 // "argument N: ".
 SettingValues ParseSettingArguments(const std::vector<std::string>& arguments,
-                                    std::vector<std::string>* refusals);
+                                    RefusalList* refusals);
 
 // All eleven values in their fixed order, under one comment line. Every
 // value must be present.

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/vcl.h"
 #include "serial/ReportMessage.h"
+#include "serial/WriteErrorReport.h"
 
 AsyncTx::AsyncTx(HANDLE port)
     : IoEvent(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
@@ -30,7 +31,7 @@ AsyncTx::~AsyncTx() {
 
 void AsyncTx::Write(const char* text, Ended ended, DWORD pauseBeforeMs) {
   if (Queue.size() >= QueueLimit) {
-    ReportMessage("Windows comm write error!!");
+    Errors.Failed();
     if (ended) ended(false);
     return;
   }
@@ -102,7 +103,7 @@ void AsyncTx::Finish(DWORD written, bool failed) {
   const bool whole = !failed && written == done.text.size();
   if (!whole) {
     if (!failed) StalledLine = true;
-    ReportMessage("Windows comm write error!!");
+    Errors.Failed();
   }
   if (done.ended) done.ended(whole);
   if (!whole) DropQueue("behind it were not sent", "behind it was not sent");

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/WindowsCalls.h"
+#include "serial/WriteErrorReport.h"
 
 class TTimer;
 
@@ -35,8 +36,8 @@ class AsyncTx {
   // given before it. `ended` is told how it went, before Write returns when
   // the write ends at once. A text with a pause goes out no sooner than
   // that long after the text before it ended. The caller waits at most
-  // WriteWaitMs. A failure is reported as one memo line, and the texts
-  // queued behind the failed one as one more.
+  // WriteWaitMs. A streak of failures is reported as one memo line, and the
+  // texts queued behind a failed one as one more.
   void Write(const char* text, Ended ended = nullptr, DWORD pauseBeforeMs = 0);
   // True once a write could not finish within the port's write limit: the
   // far end takes nothing, and the link must be opened again.
@@ -88,4 +89,5 @@ class AsyncTx {
   Clock::time_point LastEnd;
   // Looks at the write in flight while the window handles its events.
   std::unique_ptr<TTimer> Looker;
+  WriteErrorReport Errors;
 };

@@ -1,6 +1,7 @@
 #include "serial/Link.h"
 
 #include "line/LineSetup.h"
+#include "ports/PortMap.h"
 #include "serial/AsyncRxThread.h"
 #include "serial/AsyncTx.h"
 #include "serial/LinkForm.h"
@@ -13,8 +14,10 @@ int BaudRate = ConsoleBaudRate;
 
 namespace {
 
-// The background open of a lost port that is being tried again.
+// The background open of a lost port that is being tried again, and the
+// index of that port.
 PortOpener QuietOpener;
+int QuietIndex = 0;
 // How long a try waits for its open before the window gets on with its
 // work: long enough for a device that is there, or a server that refuses at
 // once, to answer in the same tick.
@@ -42,6 +45,7 @@ int OpenLink(int index) {
 // which takes it if it has ended meanwhile and waits for nothing.
 int ReopenLinkQuietly(int index) {
   const bool fresh = !QuietOpener.UnderWay();
+  if (fresh) QuietIndex = index;
   QuietOpener.Start(index, BaudRate);
   PortSetup setup;
   const std::chrono::milliseconds wait = fresh ? QuietOpenWait : std::chrono::milliseconds(0);
@@ -50,6 +54,12 @@ int ReopenLinkQuietly(int index) {
 }
 
 bool ReopenUnderWay() { return QuietOpener.UnderWay(); }
+
+std::string DeviceBeingOpened() {
+  int index = PortBeingOpened();
+  if (index < 0 && QuietOpener.UnderWay()) index = QuietIndex;
+  return index < 0 ? std::string() : ports::DeviceOfPort(index + 1).device;
+}
 
 void StopReopening() { QuietOpener.Abandon(); }
 

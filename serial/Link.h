@@ -23,6 +23,11 @@ int OpenLink(int index);
 // holds up the window: a call that finds the open still under way returns
 // 0, and a later call takes its result.
 int ReopenLinkQuietly(int index);
+// The device of a port that the link is opening now: the window's own open,
+// or a lost port tried again in the background; empty when neither is under
+// way. Whatever else would open that device (the Ports dialog's Test)
+// leaves it alone meanwhile.
+std::string DeviceBeingOpened();
 // Whether the last try of ReopenLinkQuietly left its open under way.
 bool ReopenUnderWay();
 // Ends the tries of ReopenLinkQuietly: an open still under way is dropped.

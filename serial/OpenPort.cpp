@@ -7,19 +7,21 @@
 
 namespace {
 
-// The Windows text first, then the device and the cause in plain words.
+// The Windows text first, then the device and the cause in plain words. A
+// code without a text of its own is said in words too, with its number:
+// the number alone tells the engineer nothing.
 void ReportOpenFailure(DWORD code, const std::string& detail) {
   if (code == ERROR_FILE_NOT_FOUND)
     ReportMessage("Port does not exist!");
   else if (code == ERROR_ACCESS_DENIED)
     ReportMessage("Windows denied access!");
   else
-    ReportMessage("Unknown error %d!", static_cast<int>(code));
+    ReportMessage("Port cannot be opened (error %d)!", static_cast<int>(code));
   if (!detail.empty()) ReportMessage("%s", detail.c_str());
 }
 
-// True while OpenPort waits for its opener.
-bool Opening = false;
+// The port OpenPort waits for, or -1.
+int OpeningIndex = -1;
 
 }  // namespace
 
@@ -42,12 +44,14 @@ HANDLE OpenPort(int index, int baud, std::string* device) {
   PortOpener opener;
   opener.Start(index, baud);
   PortSetup setup;
-  Opening = true;
+  OpeningIndex = index;
   const bool ended = opener.AwaitHandlingEvents(&setup);
-  Opening = false;
+  OpeningIndex = -1;
   if (!ended) return INVALID_HANDLE_VALUE;
   if (device != nullptr) *device = setup.device;
   return ReportPortSetup(setup);
 }
 
-bool PortOpenInProgress() { return Opening; }
+bool PortOpenInProgress() { return OpeningIndex >= 0; }
+
+int PortBeingOpened() { return OpeningIndex; }

@@ -17,6 +17,8 @@ HANDLE OpenPort(int index, int baud, std::string* device = nullptr);
 // True while OpenPort waits for its port: whatever would open or close the
 // link must hold off until it is false.
 bool PortOpenInProgress();
+// The index of the port OpenPort waits for, or -1.
+int PortBeingOpened();
 
 // Reports a setup in the memo as OpenPort does: the open's failure, or
 // "Port opened.." and then the failure of the setup, if any. The port, or -1.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/LogFile.h"
 #include "sim/CommandParser.h"
 #include "sim/WireText.h"
 
@@ -51,9 +52,17 @@ bool ConsoleSim::Start() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (serving_) return true;
   if (!options_.log_path.empty() && log_file_ == nullptr) {
-    log_file_ = std::fopen(options_.log_path.c_str(), "w");
+    // Begun afresh, but never through a link to another file nor by waiting
+    // for a FIFO's reader; /dev/null or a pipe to a viewer is written to.
+    std::string why;
+    const int fd = OpenLogFile(options_.log_path, {true, false}, &why);
+    log_file_ = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (log_file_ == nullptr) {
-      error_ = options_.log_path + ": " + std::strerror(errno);
+      if (fd >= 0) {
+        why = std::strerror(errno);
+        close(fd);
+      }
+      error_ = options_.log_path + ": " + why;
       return false;
     }
   }

@@ -1,12 +1,13 @@
 #include "sim/SimFlags.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <vector>
+
+#include "files/BoundedRead.h"
 
 namespace sim {
 namespace {
@@ -66,16 +67,17 @@ std::optional<std::vector<std::uint16_t>> Script(const std::string& text) {
   return values;
 }
 
+// Only a regular file of bounded size is read, never through a link: a
+// FIFO or /dev/zero in its place can neither hold the start nor fill the
+// memory.
 bool ReadInitFile(const std::string& path, SimOptions* options, std::string* error) {
-  std::ifstream file(path);
-  if (!file) {
-    *error = "cannot read " + path;
+  const BoundedRead file = ReadBoundedFile(path);
+  if (!file.Read()) {
+    *error = "cannot read " + path + ": " + file.error;
     return false;
   }
-  std::stringstream text;
-  text << file.rdbuf();
   std::string why;
-  if (!ParseRegisterSettings(text.str(), &options->registers, &why)) {
+  if (!ParseRegisterSettings(file.text, &options->registers, &why)) {
     *error = path + ", " + why;
     return false;
   }

@@ -7,10 +7,14 @@
 
 namespace {
 
-// Each row has a line of choice and Test, a line for the test's result and
-// a line for a note.
+// Each row has a line of choice and Test, and right beneath it a line for a
+// note on the choice and one for the test's result. The space between two
+// rows is wider than any within a row, so that each line reads with its own
+// row, and every row has its lines at the same heights.
 const int RowTop = 8;
-const int RowPitch = 66;
+const int NoteTop = 24;
+const int ResultTop = 37;
+const int RowPitch = 84;
 const int ClientWidth = 705;
 const int ButtonsTop = RowTop + PortRows * RowPitch + 22;
 
@@ -57,8 +61,8 @@ void SetUpDialog(TPortsDialogForm* d) {
 }
 
 // "COM1" [what it opens] Host [...] Port [...] [Test]
-//        the test's result, which can be selected and copied
 //        a note: what discovery finds, or the variable that wins
+//        the test's result, which can be selected and copied
 void BuildRow(TPortsDialogForm* d, int row) {
   const std::string com = "COM" + std::to_string(row + 1);
   const int top = RowTop + row * RowPitch;
@@ -73,11 +77,12 @@ void BuildRow(TPortsDialogForm* d, int row) {
   d->PortNumberLabel[row] = NewLabel(d, "PortLabel" + com, 558, top + 4, 22, "Port");
   d->PortNumber[row] = NewEdit(d, "Port" + com, 584, top, 44, 21);
   d->Test[row] = NewButton(d, "Test" + com, 636, top - 2, 61, "Test");
-  d->Result[row] = NewEdit(d, "Result" + com, 52, top + 26, 645, 17);
+  d->Note[row] = NewLabel(d, "Note" + com, 52, top + NoteTop, 645, "");
+  // Its text begins where the note's does: an edit keeps a margin of its own.
+  d->Result[row] = NewEdit(d, "Result" + com, 50, top + ResultTop, 647, 17);
   d->Result[row]->ReadOnly = true;
   d->Result[row]->BorderStyle = bsNone;
   d->Result[row]->Color = clBtnFace;
-  d->Note[row] = NewLabel(d, "Note" + com, 52, top + 45, 645, "");
 
   d->Choice[row]->OnChange = [d](TObject* s) { d->ChoiceChange(s); };
   d->Test[row]->OnClick = [d](TObject* s) { d->TestClick(s); };

@@ -72,11 +72,15 @@ TFont::TFont(QWidget* widget)
             if (c == ClassicColor(clBtnFace)) return clBtnFace;
             return clWindowText;
           },
+          // A disabled control is drawn in grey whatever its font's colour,
+          // as on Windows: the colour is the enabled one's alone.
           [this](const TColor& color) {
             QPalette palette = widget_->palette();
-            palette.setColor(QPalette::WindowText, ClassicColor(color));
-            palette.setColor(QPalette::Text, ClassicColor(color));
-            palette.setColor(QPalette::ButtonText, ClassicColor(color));
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+              palette.setColor(group, QPalette::WindowText, ClassicColor(color));
+              palette.setColor(group, QPalette::Text, ClassicColor(color));
+              palette.setColor(group, QPalette::ButtonText, ClassicColor(color));
+            }
             widget_->setPalette(palette);
           }),
       widget_(widget) {}

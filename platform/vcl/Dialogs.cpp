@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,6 +47,24 @@ QStringList NameFilters(const String& filter) {
   }
   return filters;
 }
+
+// Icons and type names from what a directory entry is, never from what it
+// holds. Qt's own provider guesses a file's type by reading it, and that
+// open blocks on a FIFO without a writer: a FIFO, or a file that another
+// program swaps for one, would hold the window for good. The dialog opens
+// no file; the program opens the one chosen.
+class NameOnlyIcons : public QFileIconProvider {
+ public:
+  using QFileIconProvider::icon;
+
+  QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QStringLiteral("Folder");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("File") : suffix + QStringLiteral(" File");
+  }
+};
 
 QWidget* MainWindowWidget() {
   TForm* form = Application != nullptr ? Application->MainForm() : nullptr;
@@ -98,8 +117,10 @@ TOpenDialog::~TOpenDialog() = default;
 
 bool TOpenDialog::Execute() {
   EnsureQtApplication();
+  NameOnlyIcons icons;  // outlives the dialog, which uses it to the end
   QFileDialog dialog(MainWindowWidget(), ToQt(Title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setIconProvider(&icons);
   dialog.setAcceptMode(ForSaving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(ForSaving() ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = NameFilters(Filter);

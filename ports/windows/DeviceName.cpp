@@ -27,6 +27,8 @@ std::string LocalDevicePath(const std::string& name) {
   return number != 0 ? kDeviceNamespace + ComName(number) : name;
 }
 
+std::string SameDeviceKey(const std::string& name) { return LocalDevicePath(name); }
+
 std::string ShortLocalDeviceName(const std::string& device) {
   return InDeviceNamespace(device) ? device.substr(kDeviceNamespace.size()) : device;
 }

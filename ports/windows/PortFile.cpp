@@ -10,6 +10,9 @@
 namespace ports {
 namespace {
 
+// The device named for this thread's last open.
+thread_local std::string last_named;
+
 std::string CauseOf(unsigned long error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -29,11 +32,15 @@ std::string CauseOf(unsigned long error) {
 
 std::string PortFileName(const std::string& port) {
   const std::string device = DevicePathForPort(port.c_str());
-  return device.empty() ? port : device;
+  last_named = device.empty() ? port : device;
+  return last_named;
 }
 
 void NoteOpenFailure(const std::string& port, unsigned long error) {
   RecordOpenFailure(ShortDeviceName(PortFileName(port)), CauseOf(error));
+  last_named.clear();
 }
+
+std::string LastOpenedDevice() { return last_named; }
 
 }  // namespace ports

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "ports/windows/WideText.h"
+#include "files/windows/WideText.h"
 
 namespace ports {
 namespace {

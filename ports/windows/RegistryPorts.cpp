@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
+#include "files/windows/WideText.h"
 #include "ports/windows/ComNames.h"
-#include "ports/windows/WideText.h"
 
 namespace ports {
 namespace {

@@ -102,6 +102,24 @@ TEST_F(CommandChannelTest, ReadThatGetsNoReplyHasNoValue) {
   EXPECT_FALSE(ReadWaiting());
 }
 
+// A read after the window was held past a tick of Timer2 (a slow write, a
+// dialog's first paint) still waits two whole ticks for its reply: the tick
+// that fell due while the window was held counts for nothing of the read's.
+TEST_F(CommandChannelTest, ReadAfterTheWindowWasHeldWaitsItsTwoTicks) {
+  Connect();
+  console.Console().SetMisbehaviour(SilentConsole().misbehaviour);
+  // Held from just after one tick, past the next one and nearly to the one
+  // after: before, the read gave up some 30 ms after its command.
+  form->ReplyCountdown = 1;
+  ASSERT_TRUE(PumpUntil([&] { return form->ReplyCountdown == 0; }, 5s));
+  std::this_thread::sleep_for(170ms);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadRegister(0x38C), NoReply);
+  // Two ticks of 100 ms, less the few milliseconds a timer may come early.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+  EXPECT_EQ(TimeOuts(), 1);
+}
+
 TEST_F(CommandChannelTest, ReplyShorterThanFourCharactersHasNoValue) {
   Connect();
   sim::Misbehaviour shortReplies;
@@ -149,7 +167,8 @@ TEST_F(CommandChannelTest, PiecesCutFromNoiseAreNoReply) {
     EXPECT_LT(line.size(), 1023u) << "a piece cut from the run is not shown";
 
   console.Console().SetMisbehaviour(sim::Misbehaviour{});
-  PumpFor(700ms);  // the flood still on its way drains, as a late reply would
+  // What the flood still had on its way comes first, as a late reply would.
+  ASSERT_TRUE(PumpUntil([&] { return console.Console().PendingOutput() == 0; }, 5s));
   EXPECT_EQ(ReadRegister(0x38C), 0x0123);
   EXPECT_EQ(LastReadOutcome(), ReadOutcome::Value);
 }

@@ -5,9 +5,11 @@
 // made-up /sys and /dev with no serial port of its own.
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "console/ChangeJournal.h"
@@ -17,13 +19,17 @@
 #include "platform/vcl/UserInput.h"
 #include "ports/PortMap.h"
 #include "ports/PortsConfFile.h"
+#include "serial/OpenPort.h"
 #include "tests/console/ConsoleFixture.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/HostileServer.h"
 #include "tests/support/PortTree.h"
 #include "tests/support/TestPorts.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using test_peer::HostileServer;
+using test_peer::Misdeed;
 
 namespace {
 
@@ -125,16 +131,44 @@ TEST_F(PortsDialogTest, RowsShowWhatEachPortLeadsToAndWhichVariableWins) {
                                       ", and it wins over this choice while it is set");
   EXPECT_EQ(Text(dialog.Choice[1]), "/tmp/brennick-studio3-line");
   EXPECT_FALSE(dialog.Host[1]->Enabled);
+  EXPECT_FALSE(dialog.PortNumber[1]->Enabled);
+  EXPECT_FALSE(dialog.HostLabel[1]->Enabled) << "the captions look as the boxes do";
+  EXPECT_FALSE(dialog.PortNumberLabel[1]->Enabled);
   EXPECT_EQ(Text(dialog.Note[1]), "");
   EXPECT_EQ(Text(dialog.Choice[2]), "Network port tcp:HOST:PORT");
   EXPECT_EQ(Text(dialog.Host[2]), "studio3.example");
   EXPECT_EQ(Text(dialog.PortNumber[2]), "4001");
   EXPECT_TRUE(dialog.Host[2]->Enabled);
   EXPECT_TRUE(dialog.PortNumber[2]->Enabled);
+  EXPECT_TRUE(dialog.HostLabel[2]->Enabled);
+  EXPECT_TRUE(dialog.PortNumberLabel[2]->Enabled);
   EXPECT_EQ(Text(dialog.Choice[3]), "Found automatically");
   EXPECT_EQ(Text(dialog.Note[3]), "Found now: (none)");
   EXPECT_EQ(Text(dialog.FileLabel), "Kept in " + ConfPath());
   EXPECT_EQ(dialog.Choice[3]->Items->Count, 3) << "no serial device on this machine";
+}
+
+// A row's note and its test's result sit right beneath the row, each nearer
+// its own row than the next one, and at the same heights in every row.
+TEST_F(PortsDialogTest, EachRowsNoteAndResultSitWithTheirRow) {
+  TPortsDialog dialog(nullptr);
+  auto bottom = [](TControl* control) { return control->Top + control->Height; };
+  int firstOffsets[2] = {};
+  for (int row = 0; row < PortRows; ++row) {
+    SCOPED_TRACE(row);
+    const int rowTop = std::min<int>(dialog.Choice[row]->Top, dialog.Test[row]->Top);
+    const int rowBottom = std::max(bottom(dialog.Choice[row]), bottom(dialog.Test[row]));
+    const int nextTop = row + 1 < PortRows
+                            ? std::min<int>(dialog.Choice[row + 1]->Top, dialog.Test[row + 1]->Top)
+                            : static_cast<int>(dialog.FileLabel->Top);
+    for (TControl* line :
+         {static_cast<TControl*>(dialog.Note[row]), static_cast<TControl*>(dialog.Result[row])}) {
+      EXPECT_LT(line->Top - rowBottom, nextTop - bottom(line)) << line->Name.str();
+    }
+    const int offsets[] = {dialog.Note[row]->Top - rowTop, dialog.Result[row]->Top - rowTop};
+    if (row == 0) std::copy(std::begin(offsets), std::end(offsets), firstOffsets);
+    EXPECT_TRUE(std::equal(std::begin(offsets), std::end(offsets), firstOffsets));
+  }
 }
 
 TEST_F(PortsDialogTest, TestTellsAnswersNoReplyOrWhyThePortDidNotOpen) {
@@ -196,6 +230,40 @@ TEST_F(PortsDialogTest, TestLeavesTheOpenLinkAloneAndItGoesOnPolling) {
   EXPECT_EQ(TimeOuts(), 0);
 }
 
+// The link may open a port while the dialog is shown (the start-up
+// connect, a lost port tried again): Test leaves that port alone meanwhile,
+// as it does the port the link has open. Before, Test opened it beside the
+// link, and a server that serves one client dropped the link's connection.
+TEST_F(PortsDialogTest, TestLeavesAPortAloneWhileTheLinkOpensIt) {
+  HostileServer server(Misdeed::kLateLineSettings);
+  WriteConf("COM2=" + server.PortName() + "\n");
+  TPortsDialog dialog(nullptr);
+  dialog.LoadRows("");
+  dialog.Show();
+  const std::string opening = "in use: the window's link is opening this port, so it is not tested";
+  std::string result;
+  TTimer tester(nullptr);
+  tester.Interval = 10;
+  tester.OnTimer = [&](TObject*) {
+    if (!PortOpenInProgress() || !result.empty()) return;
+    ClickControl(dialog.Test[1]);
+    result = Text(dialog.Result[1]);
+  };
+  PortIndex = 1;
+  form->LinkState = LinkConnectPending;
+  form->Timer1Timer(form->Timer1);
+  tester.Enabled = false;
+  EXPECT_EQ(result, opening);
+  EXPECT_EQ(server.Connections(), 1) << "the link's connection was the only one";
+
+  // A lost port tried again in the background.
+  EXPECT_EQ(ReopenLinkQuietly(1), 0);
+  ASSERT_TRUE(ReopenUnderWay());
+  ClickControl(dialog.Test[1]);
+  EXPECT_EQ(Text(dialog.Result[1]), opening);
+  StopReopening();
+}
+
 TEST_F(PortsDialogTest, OkKeepsTheRowsAndRelabelsTheMenuCancelChangesNothing) {
   form->FormCreate(form);
   WorkDialog([](TPortsDialog* dialog) {
@@ -230,6 +298,33 @@ TEST_F(PortsDialogTest, OkKeepsTheRowsAndRelabelsTheMenuCancelChangesNothing) {
   });
   EXPECT_EQ(ReadConf(), kept);
   EXPECT_EQ(ItemCaptions()[3], "COM4   studio3.example:4001");
+}
+
+// ports.conf may be edited by hand: OK changes the lines of the rows that
+// changed, and keeps comments, lines it cannot use, and a line another
+// program added while the dialog was open.
+TEST_F(PortsDialogTest, OkKeepsWhatWasEditedByHandAndWhatWasAddedMeanwhile) {
+  const std::string hand =
+      "# studio 3, set up by hand\n"
+      "COM2=tcp:studio3.example:4001\n"
+      "COM7=/dev/ttyS6\n";
+  WriteConf(hand);
+  form->FormCreate(form);
+  WorkDialog([&](TPortsDialog* dialog) {
+    EXPECT_EQ(Text(dialog->Host[1]), "studio3.example");
+    std::ofstream(ConfPath(), std::ios::app) << "COM3=/dev/ttyS2\n";
+    dialog->PortNumber[1]->SetFocus();
+    dialog->PortNumber[1]->Text = "";
+    TypeText(dialog->PortNumber[1], "4002");
+    ClickControl(dialog->OKButton);
+    EXPECT_EQ(dialog->ModalResult, mrOk);
+  });
+  EXPECT_EQ(ReadConf(),
+            "# studio 3, set up by hand\n"
+            "COM2=tcp:studio3.example:4002\n"
+            "COM7=/dev/ttyS6\n"
+            "COM3=/dev/ttyS2\n");
+  EXPECT_EQ(ItemCaptions()[1], "COM2   studio3.example:4002");
 }
 
 TEST_F(PortsDialogTest, AfterOkTheOpenLinkStaysOnItsDevice) {

@@ -165,6 +165,26 @@ TEST_F(SettingsMenuTest, AFileTooLongToBeASettingFileIsNotRead) {
   EXPECT_EQ(Sent(), Commands{});
 }
 
+// A file with a bad line on every line is told as brennick-ctl tells it: the
+// first few lines and a count of the rest, not a row for every line.
+TEST_F(SettingsMenuTest, AFileOfBadLinesIsToldAsTheFirstFewAndACount) {
+  Connect();
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "ch5=line\n";
+  const std::string plan = WriteFile("bad-lines.conf", text);
+  answers.Add({plan, true});
+  answers.Add({});
+  ChooseMenuItem(form->LoadSettings1);
+  ASSERT_EQ(answers.Seen().size(), 2u);
+  const std::vector<std::string>& lines = answers.Seen()[1].lines;
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "bad-lines.conf is not a setting file that can be used. Nothing was sent.");
+  EXPECT_EQ(lines[1], "bad-lines.conf:1: unknown setting 'ch5'");
+  EXPECT_EQ(lines[10], "bad-lines.conf:10: unknown setting 'ch5'");
+  EXPECT_EQ(lines[11], "... and 4990 more refusals");
+  EXPECT_EQ(Sent(), Commands{});
+}
+
 TEST_F(StubbornConsoleMenuTest, ASettingThatDoesNotTakeIsNamedInTheTerminalAndTheWindow) {
   Connect();
   const std::string plan = WriteFile("plan.conf", "ch3=analog\ntally=pulsed\n");

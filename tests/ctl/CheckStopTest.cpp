@@ -58,14 +58,17 @@ TEST_F(FacilityTest, StopSignalClosesEveryPortAndEndsAtOnce) {
     for (size_t console : consoles)
       EXPECT_TRUE(IsMarkedExclusive(LineOf(console))) << "the check has every line open";
 
-    const auto signalled = std::chrono::steady_clock::now();
     check.Signal(c.signal);
+    // The bound is a guard against a hang, not a timing target.
     std::optional<ExitStatus> exit = check.WaitForExit(10s);
-    const auto took = std::chrono::steady_clock::now() - signalled;
     ASSERT_TRUE(exit);
     EXPECT_TRUE(exit->exited);
     EXPECT_EQ(exit->code, c.status);
-    EXPECT_LT(took, 1s);
+    // It ended without finishing any console: each had fewer reads than its
+    // settings take here, two for each, since every second read goes
+    // unanswered.
+    for (size_t console : consoles)
+      EXPECT_LT(CommandsOf(console).size(), 2 * ReadsOfAllSettings.size());
     if (c.plugin) {
       std::string why;
       const std::optional<PluginLine> line = ParsePluginLine(Lines(Output("check")).at(0), &why);

@@ -86,4 +86,8 @@ TEST_F(FacilityTest, BackupEndsWithTheWorstStatus) {
   EXPECT_EQ(noFolder.code, 1);
   EXPECT_EQ(noFolder.err,
             "brennick-ctl: " + Folder() + "/missing: no such folder; no port was opened\n");
+  const std::string file = WriteFile("backups.txt", "");
+  CtlResult notFolder = Run({"backup", "--facility", facility, file});
+  EXPECT_EQ(notFolder.code, 1);
+  EXPECT_EQ(notFolder.err, "brennick-ctl: " + file + ": not a folder; no port was opened\n");
 }

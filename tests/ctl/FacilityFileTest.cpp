@@ -2,7 +2,10 @@
 // refused.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "ctl/FacilityFile.h"
 
@@ -23,8 +26,10 @@ const GoodLine GoodLines[] = {
     {"\xEF\xBB\xBFstudio6 COM4", {"studio6", "COM4", "", 1}},
 };
 
+using namespace std::string_literals;
+
 struct BadLine {
-  const char* text;     // a whole file; the bad line is the last one
+  std::string text;     // a whole file; the bad line is the last one
   const char* refusal;  // what follows "facility.conf:"
 };
 
@@ -48,6 +53,13 @@ const BadLine BadLines[] = {
     {"studio1 COM1\nstudio2 com1\n", "2: port com1 is given twice (first at line 1 as COM1)"},
     {"a /dev/ttyUSB0\nb /dev/ttyUSB0 b.conf\n",
      "2: port /dev/ttyUSB0 is given twice (first at line 1)"},
+    // The system would open these only up to the NUL.
+    {"a /x/simD\0junk\n"s, "1: a NUL byte in 'a /x/simD\\x00junk'; no name, port or settings"},
+    {"a /x/simD a\0.conf # \0\n"s, "1: a NUL byte in 'a /x/simD a\\x00.conf'"},
+    // One device, however its path is spelt.
+    {"a /x/simD\nb /x//simD\n", "2: port /x//simD is given twice (first at line 1 as /x/simD)"},
+    {"a /x/y/../simD\nb /x/./simD\n",
+     "2: port /x/./simD is given twice (first at line 1 as /x/y/../simD)"},
 };
 
 }  // namespace
@@ -103,6 +115,28 @@ TEST(FacilityFileTest, AComPortAndItsDeviceAreOnePort) {
     setenv(variable, kept.c_str(), 1);
   else
     unsetenv(variable);
+}
+
+// A device is one port by any path that leads to it: a link to it, or a
+// spelling of its own path.
+TEST(FacilityFileTest, ADeviceIsOnePortByAnyPathToIt) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("brennick-facility-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string link = (folder / "studio-line").string();
+  std::filesystem::create_symlink("/dev/null", link);
+  const std::pair<std::string, std::string> cases[] = {
+      {"a /dev/null\nb " + link + "\n",
+       "f.conf:2: port " + link + " is given twice (first at line 1 as /dev/null)"},
+      {"a " + link + "\nb /dev//null\n",
+       "f.conf:2: port /dev//null is given twice (first at line 1 as " + link + ")"},
+  };
+  for (const auto& [text, refusal] : cases) {
+    std::vector<std::string> refusals;
+    EXPECT_EQ(ParseFacilityFile(text, "f.conf", &refusals).size(), 1u) << text;
+    EXPECT_EQ(refusals, std::vector<std::string>{refusal});
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(FacilityFileTest, ConsolesInTheFilesOrderWithTheirLines) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "journal/JournalEntry.h"
 #include "tests/ctl/CtlFixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ class JournalCommandTest : public CtlTest {
     WriteFile("journal.jsonl",
               Line("2026-12-15T11:03:00.250+01:00", "window", "COM1", "/dev/ttyUSB0", "phone1",
                    "ch3", "ch5", "M1 05P!") +
-                  "not json at all\n" + std::string(100000, 'x') + "\n\n" +
+                  "not json at all\n" + std::string(LongestJournalLine + 1, 'x') + "\n\n" +
                   Line("2026-12-15T10:05:30.000+00:00", "window", "COM2", "/dev/ttyUSB1", "trim 3",
                        nullptr, "9492", "TR 032514!") +
                   Line("2026-12-15T10:06:00.000+00:00", "brennick-ctl", "COM1", "/dev/ttyUSB0",
@@ -166,4 +167,30 @@ TEST_F(JournalCommandTest, ReadsWhatSetWrote) {
   };
   EXPECT_TRUE(endsWith(lines[0], ") phone1: ch3 -> ch5")) << lines[0];
   EXPECT_TRUE(endsWith(lines[1], ") autocue: off -> on")) << lines[1];
+}
+
+// A text of 11,000 control bytes changes the console like any other: the
+// journal keeps its beginning and its length, and both modes show it.
+TEST_F(JournalCommandTest, ALongTextSentIsShownCut) {
+  StartConsole(0);
+  UseJournal(Folder() + "/fresh.jsonl");
+  const std::string text = "TC -!" + std::string(11000, '\x01');
+  ASSERT_EQ(Run({"send", text, "--wait", "0"}).code, 0);
+
+  CtlResult journal = Journal({});
+  ASSERT_EQ(journal.code, 0) << journal.err;
+  EXPECT_EQ(journal.err, "");
+  const std::vector<std::string> lines = Lines(journal.out);
+  ASSERT_EQ(lines.size(), 1u) << journal.out.substr(0, 200);
+  EXPECT_NE(lines[0].find(" typed: TC -!\\x01\\x01"), std::string::npos) << lines[0].substr(0, 200);
+  const std::string end = "\\x01... (11006 bytes)";
+  EXPECT_EQ(lines[0].compare(lines[0].size() - end.size(), end.size(), end), 0)
+      << lines[0].substr(lines[0].size() - 60);
+
+  CtlResult json = Journal({"--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  ASSERT_EQ(Lines(json.out).size(), 1u) << json.out.substr(0, 200);
+  const std::string command = nlohmann::json::parse(json.out)["command"];
+  EXPECT_EQ(command.compare(0, 7, "TC -!\x01\x01"), 0);
+  EXPECT_EQ(command.substr(command.size() - 18), "\x01\u2026 (11006 bytes)");
 }

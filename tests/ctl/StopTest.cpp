@@ -3,6 +3,7 @@
 // silent host holds, a console that answers slowly, a line that takes no
 // more bytes. set and restore let the command in flight go out whole.
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,7 +15,6 @@
 #include <functional>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "tests/ctl/CtlFixture.h"
 #include "tests/support/SilentListener.h"
@@ -61,10 +61,12 @@ class FullLine {
     tcgetattr(slave, &raw);
     cfmakeraw(&raw);
     tcsetattr(slave, TCSANOW, &raw);
-    // Until not one more byte fits, also after the terminal has had a moment
-    // to move what it holds along toward the far end.
-    for (int round = 0; round < 100 && Fill(slave) > 0; ++round)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Until not one more byte fits, also once the terminal has moved what it
+    // holds along toward the far end: room it makes so wakes the poll.
+    for (int round = 0; round < 100 && Fill(slave) > 0; ++round) {
+      pollfd room{slave, POLLOUT, 0};
+      poll(&room, 1, 20);
+    }
     close(slave);
   }
   ~FullLine() {

@@ -105,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                            Fault::RegularFile,
                            {"Port opened..", "GetCommState returned an Error"},
                            nullptr},
-                      // ENOTDIR: no Windows error of its own, so its code is shown.
+                      // ENOTDIR: no Windows text of its own, so its code is shown with words.
                       Case{"BelowAFile",
                            Fault::BelowAFile,
-                           {"Unknown error 3!"},
+                           {"Port cannot be opened (error 3)!"},
                            "no such device (a part of the path is no folder)"}),
     [](const auto& info) { return std::string(info.param.name); });
 

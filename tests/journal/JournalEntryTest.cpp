@@ -23,15 +23,19 @@ JournalEntry PhoneChange() {
   return entry;
 }
 
-std::tm LocalTime(int year, int month, int day, int hour, int minute, int second, long offset) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_gmtoff = offset;
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+LocalTime LocalTimeAt(int year, int month, int day, int hour, int minute, int second, long offset) {
+  LocalTime local;
+  local.fields.tm_year = year - 1900;
+  local.fields.tm_mon = month - 1;
+  local.fields.tm_mday = day;
+  local.fields.tm_hour = hour;
+  local.fields.tm_min = minute;
+  local.fields.tm_sec = second;
+  local.utcOffsetSeconds = offset;
   return local;
 }
 
@@ -78,6 +82,56 @@ TEST(JournalEntryTest, EveryByteOfATypedLineIsValidJsonAndComesBack) {
   EXPECT_FALSE(read->newValue);
 }
 
+// A long text sent to the console (noise, a paste) is kept as its
+// beginning and its length: the line stays one that a reader takes, and the
+// cut is marked so that it cannot pass for what went out.
+TEST(JournalEntryTest, ALongCommandIsCutWithAMarkAndItsLength) {
+  JournalEntry sent = PhoneChange();
+  sent.setting = TypedSetting;
+  sent.oldValue.reset();
+  sent.newValue.reset();
+  sent.command = "TC -!" + std::string(11000, '\x01') + "\r";
+
+  const std::string line = JournalLine(sent);
+  EXPECT_LT(line.size(), LongestJournalLine);
+  EXPECT_EQ(line.find('\n'), line.size() - 1);
+  const std::string kept = nlohmann::json::parse(line)["command"];
+  EXPECT_TRUE(EndsWith(kept, "\x01\u2026 (11006 bytes)")) << kept.substr(kept.size() - 40);
+  std::optional<JournalEntry> read = ParseJournalLine(line);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->command, sent.command.substr(0, LongestJournalCommand));
+  EXPECT_EQ(read->commandLength, 11006u);
+  EXPECT_EQ(JournalLine(*read), line) << "the cut entry writes back as it was written";
+  const std::string readable = ReadableJournalLine(*read, "T");
+  EXPECT_EQ(readable.rfind("T alice@desk3 window COM1 (ttyUSB0) typed: TC -!\\x01\\x01", 0), 0u);
+  EXPECT_TRUE(EndsWith(readable, "\\x01... (11006 bytes)"))
+      << readable.substr(readable.size() - 40);
+
+  // The worst a command can be, in bytes that JSON spells with six
+  // characters each, still makes a line that a reader takes.
+  sent.command = std::string(1 << 20, '\x1F');
+  EXPECT_LT(JournalLine(sent).size(), LongestJournalLine);
+
+  // A command that only looks cut is taken as its characters.
+  struct Case {
+    const char* written;
+    std::string command;
+  } cases[] = {
+      {"AB\u2026 (2 bytes)", "AB? (2 bytes)"},
+      {"AB\u2026 (x bytes)", "AB? (x bytes)"},
+      {"AB\u2026 (3 bytes) ", "AB? (3 bytes) "},
+      {"AB\u2026 (99999999999999999999 bytes)", "AB? (99999999999999999999 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::optional<JournalEntry> looks = ParseJournalLine(
+        R"({"time":"2026-12-15T10:03:00.250+01:00","command":")" + std::string(c.written) + "\"}");
+    ASSERT_TRUE(looks);
+    EXPECT_EQ(looks->command, c.command);
+    EXPECT_FALSE(looks->commandLength);
+  }
+}
+
 TEST(JournalEntryTest, ReadsBackWhatItWroteAndRefusesWhatIsNoEntry) {
   std::optional<JournalEntry> read = ParseJournalLine(JournalLine(PhoneChange()));
   ASSERT_TRUE(read);
@@ -92,6 +146,14 @@ TEST(JournalEntryTest, ReadsBackWhatItWroteAndRefusesWhatIsNoEntry) {
 TEST(JournalEntryTest, TheReadableLineSaysWhoChangedWhatWhere) {
   EXPECT_EQ(ReadableJournalLine(PhoneChange(), "2026-12-15 10:03:00"),
             "2026-12-15 10:03:00 alice@desk3 window COM1 (ttyUSB0) phone2: ch3 -> ch5");
+
+  // A Windows desk's port: by its own name, and only when it is another.
+  JournalEntry windows = PhoneChange();
+  windows.device = "\\\\.\\COM12";
+  EXPECT_EQ(ReadableJournalLine(windows, "T"),
+            "T alice@desk3 window COM1 (COM12) phone2: ch3 -> ch5");
+  windows.device = "\\\\.\\COM1";
+  EXPECT_EQ(ReadableJournalLine(windows, "T"), "T alice@desk3 window COM1 phone2: ch3 -> ch5");
 
   JournalEntry typed = PhoneChange();
   typed.program = CtlProgram;
@@ -114,10 +176,11 @@ TEST(JournalEntryTest, TheReadableLineSaysWhoChangedWhatWhere) {
 }
 
 TEST(JournalEntryTest, TimesCarryMillisecondsAndTheZone) {
-  EXPECT_EQ(JournalTime(LocalTime(2026, 12, 15, 10, 3, 0, 3600), 250),
+  EXPECT_EQ(JournalTime(LocalTimeAt(2026, 12, 15, 10, 3, 0, 3600), 250),
             "2026-12-15T10:03:00.250+01:00");
-  EXPECT_EQ(JournalTime(LocalTime(2026, 7, 1, 23, 59, 59, 0), 7), "2026-07-01T23:59:59.007+00:00");
-  EXPECT_EQ(JournalTime(LocalTime(2027, 1, 2, 3, 4, 5, -(4 * 3600 + 30 * 60)), 999),
+  EXPECT_EQ(JournalTime(LocalTimeAt(2026, 7, 1, 23, 59, 59, 0), 7),
+            "2026-07-01T23:59:59.007+00:00");
+  EXPECT_EQ(JournalTime(LocalTimeAt(2027, 1, 2, 3, 4, 5, -(4 * 3600 + 30 * 60)), 999),
             "2027-01-02T03:04:05.999-04:30");
 }
 

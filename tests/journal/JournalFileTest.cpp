@@ -139,6 +139,18 @@ TEST_F(JournalFileTest, AReadOnlyFolderIsAnError) {
   EXPECT_EQ(error.rfind("cannot be opened: ", 0), 0u) << error;
 }
 
+// A last line without its end (a writer that crashed half-way, a hand edit)
+// stays as it is, and the next line starts on a line of its own.
+TEST_F(JournalFileTest, ALineLeftWithoutItsEndDoesNotSwallowTheNext) {
+  const JournalFile file = File();
+  std::ofstream(file.path) << "{\"n\":1}\n{\"n\":2";
+  std::string error;
+  ASSERT_TRUE(AppendJournalLine(file, "{\"n\":3}\n", &error)) << error;
+  ASSERT_TRUE(AppendJournalLine(file, "{\"n\":4}\n", &error)) << error;
+  EXPECT_EQ(Lines(file.path),
+            (std::vector<std::string>{"{\"n\":1}", "{\"n\":2", "{\"n\":3}", "{\"n\":4}"}));
+}
+
 TEST_F(JournalFileTest, PastTheLimitTheFileIsRenamedAndBegunAgain) {
   const JournalFile file = File();
   const size_t limit = 100;

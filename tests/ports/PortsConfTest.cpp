@@ -95,6 +95,11 @@ TEST(PortsConfParse, KeepsGoodLinesAndReportsEachBadOneWithItsLine) {
        "COM2=tcp:studio3\nCOM2=tcp:studio3:4001\n",
        {"", "tcp:studio3:4001", "", ""},
        {{1, "COM2: \"tcp:studio3\" is not a network port"}}},
+      {"a byte-order mark before the first line, as some editors write",
+       "\xEF\xBB\xBF"
+       "COM1=/dev/ttyUSB0\nCOM2=\xEF\xBB\xBF/dev/ttyUSB1\n",
+       {"/dev/ttyUSB0", "", "", ""},
+       {{2, "COM2: \"?\?\?/dev/ttyUSB1\" is neither a device path"}}},
       {"a name too long",
        "COM1=/" + std::string(1023, 'x') + "\nCOM2=/" + std::string(1022, 'x') + "\n",
        {"", "/" + std::string(1022, 'x'), "", ""},

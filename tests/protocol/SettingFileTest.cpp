@@ -5,7 +5,7 @@
 #include "protocol/SettingFile.h"
 
 TEST(SettingFileTest, ReadsBlanksCommentsLineEndsAndAByteOrderMark) {
-  std::vector<std::string> refusals;
+  RefusalList refusals;
   SettingValues values = ParseSettingFile(
       "\xEF\xBB\xBF# studio 3, before the show\r\n"
       "ch1 = line\r\n"
@@ -16,7 +16,7 @@ TEST(SettingFileTest, ReadsBlanksCommentsLineEndsAndAByteOrderMark) {
       "inhand=0\n"
       "autocue=off",
       "studio3.conf", &refusals);
-  EXPECT_TRUE(refusals.empty()) << ::testing::PrintToString(refusals);
+  EXPECT_TRUE(refusals.Empty()) << ::testing::PrintToString(refusals.First());
   EXPECT_EQ(values[Setting::Chan1Mic], 1);
   EXPECT_EQ(values[Setting::Phone2Chan], 9);
   EXPECT_EQ(values[Setting::Chan10AD], 1);
@@ -27,10 +27,10 @@ TEST(SettingFileTest, ReadsBlanksCommentsLineEndsAndAByteOrderMark) {
 }
 
 TEST(SettingFileTest, EachPairMayHaveItsDigitalInputOnOneChannel) {
-  std::vector<std::string> refusals;
+  RefusalList refusals;
   SettingValues values =
       ParseSettingFile("ch3=digital\nch9=analog\nch4=analog\nch10=digital\n", "f", &refusals);
-  EXPECT_TRUE(refusals.empty()) << ::testing::PrintToString(refusals);
+  EXPECT_TRUE(refusals.Empty()) << ::testing::PrintToString(refusals.First());
   EXPECT_EQ(values[Setting::Chan3AD], 1);
   EXPECT_EQ(values[Setting::Chan9AD], 0);
 }
@@ -45,24 +45,58 @@ TEST(SettingFileTest, ABackupWritesAllElevenInTheirOrderAndReadsBackAsItWas) {
             "# backup of COM1\n"
             "ch1=mic\nch2=line\nch3=digital\nch4=analog\nch9=analog\nch10=digital\n"
             "phone1=ch5\nphone2=off\ntally=continuous\nautocue=on\ninhand=65535\n");
-  std::vector<std::string> refusals;
+  RefusalList refusals;
   SettingValues read = ParseSettingFile(text, "f", &refusals);
-  EXPECT_TRUE(refusals.empty());
+  EXPECT_TRUE(refusals.Empty());
   EXPECT_EQ(read.items, values.items);
   EXPECT_EQ(read.inHand, values.inHand);
 }
 
 TEST(SettingFileTest, ArgumentsAreOneSettingEach) {
-  std::vector<std::string> refusals;
+  RefusalList refusals;
   SettingValues values = ParseSettingArguments({"tally=pulsed", " ch2 = mic "}, &refusals);
-  EXPECT_TRUE(refusals.empty());
+  EXPECT_TRUE(refusals.Empty());
   EXPECT_EQ(values[Setting::Tally], 0);
   EXPECT_EQ(values[Setting::Chan2Mic], 0);
   ParseSettingArguments({"tally=pulsed\nch1=mic", "", "inhand=00012x"}, &refusals);
-  ASSERT_EQ(refusals.size(), 3u);
-  EXPECT_EQ(refusals[0].rfind("argument 1: expected name=value, not 'tally=pulsed\\x0Ach1=mic'", 0),
-            0u)
-      << refusals[0];
-  EXPECT_EQ(refusals[1].rfind("argument 2: ", 0), 0u);
-  EXPECT_EQ(refusals[2], "argument 3: bad value '00012x' for inhand (0 to 65535)");
+  const std::vector<std::string>& told = refusals.First();
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[0].rfind("argument 1: expected name=value, not 'tally=pulsed\\x0Ach1=mic'", 0), 0u)
+      << told[0];
+  EXPECT_EQ(told[1].rfind("argument 2: ", 0), 0u);
+  EXPECT_EQ(told[2], "argument 3: bad value '00012x' for inhand (0 to 65535)");
+}
+
+// A file with a bad line on every line keeps what is told of it, not a
+// message for each line: the first few in full and a count of all.
+TEST(SettingFileTest, ManyRefusalsKeepTheFirstFewAndACount) {
+  const struct {
+    int badLines;
+    size_t kept;
+    const char* countLine;  // after the first few; none when all are told
+  } cases[] = {{3, 3, nullptr},
+               {10, 10, nullptr},
+               {11, 10, "... and 1 more refusal"},
+               {5000, 10, "... and 4990 more refusals"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.badLines);
+    std::string text = "ch1=mic\n";
+    for (int i = 0; i < c.badLines; ++i) text += "x\n";
+    RefusalList refusals;
+    ParseSettingFile(text, "f", &refusals);
+    EXPECT_EQ(refusals.Count(), static_cast<size_t>(c.badLines));
+    ASSERT_EQ(refusals.First().size(), c.kept);
+    EXPECT_EQ(refusals.First().front(), "f:2: expected name=value, not 'x'");
+    EXPECT_EQ(refusals.First().back(),
+              "f:" + std::to_string(c.kept + 1) + ": expected name=value, not 'x'");
+    const std::vector<std::string> summary = refusals.Summary();
+    ASSERT_EQ(summary.size(), c.kept + (c.countLine != nullptr ? 1 : 0));
+    if (c.countLine != nullptr) {
+      EXPECT_EQ(summary.back(), c.countLine);
+    }
+    std::vector<std::string> all;
+    for (int i = 0; i < c.badLines; ++i)
+      all.push_back("f:" + std::to_string(i + 2) + ": expected name=value, not 'x'");
+    EXPECT_EQ(RefusalSummary(all), summary) << "told as brennick-ctl tells a list";
+  }
 }

@@ -2,6 +2,7 @@
 // 127.0.0.1 and a pseudo-terminal that nobody reads. The window goes on
 // handling its events while a port opens, a write that cannot get through
 // ends in a message and a lost port, and no server makes the program swell.
+#include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "line/LineSetup.h"
 #include "serial/AsyncTx.h"
 #include "serial/Link.h"
 #include "tests/serial/LinkTestForm.h"
@@ -59,6 +61,11 @@ class HostileLinkTest : public ::testing::Test {
     }
     return false;
   }
+  int Count(const std::string& line) const {
+    int count = 0;
+    for (const std::string& said : form.MemoLines()) count += said == line;
+    return count;
+  }
   // Writes long lines, as a paste into the terminal does, until a write
   // fails and the link counts as lost.
   bool WriteUntilLost() {
@@ -92,7 +99,7 @@ TEST_P(RefusedOpenTest, FailsWithTheCauseAndStaysSmall) {
   EXPECT_EQ(OpenLink(0), 0);
   EXPECT_LT(Clock::now() - start, HangLimit);
   EXPECT_EQ(form.MemoLines(),
-            (Lines{"Unknown error 1167!",
+            (Lines{"Port cannot be opened (error 1167)!",
                    "127.0.0.1:" + std::to_string(server.Port()) + ": " + GetParam().cause}));
   EXPECT_LT(memory.Kb(), MemoryRiseLimitKb);
 }
@@ -188,6 +195,9 @@ TEST_F(HostileLinkTest, WritesThatCannotGetThroughEndInALostPort) {
     MemoryRise memory;
     Ticker ticker;
     EXPECT_TRUE(WriteUntilLost());
+    // The writes that follow fail as well: the streak is told once.
+    for (int i = 0; i < 3; ++i) form.Tx->Write("RM 038C!");
+    EXPECT_EQ(Count("Windows comm write error!!"), 1);
     EXPECT_GT(ticker.Ticks(), 0);
     EXPECT_LT(memory.Kb(), MemoryRiseLimitKb);
     StopReopening();
@@ -195,6 +205,59 @@ TEST_F(HostileLinkTest, WritesThatCannotGetThroughEndInALostPort) {
     form.Memo1->Clear();
   }
   if (master >= 0) close(master);
+}
+
+// A write that the far end does not take stays in flight, and the writes
+// behind it fail at once: one line for them all. Once the far end has read
+// again for longer than the write limit, the next failure is a new streak.
+TEST_F(HostileLinkTest, EachStreakOfFailedWritesIsOneLine) {
+  int master = -1;
+  int slave = -1;
+  char path[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, path, nullptr, nullptr), 0);
+  close(slave);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  PointPorts(path);
+  ASSERT_EQ(OpenLink(0), 1);
+  const std::string paste(64 * 1024, 'x');
+  const std::string error = "Windows comm write error!!";
+  const std::string command = "RM 038C!";
+  const Clock::time_point give_up = Clock::now() + 2 * HangLimit;
+  for (int streak = 1; streak <= 2; ++streak) {
+    SCOPED_TRACE(streak);
+    // Long lines until one stays in flight and the next fails.
+    while (Count(error) < streak && Clock::now() < give_up) {
+      form.Tx->Write(paste.c_str());
+      PumpFor(5ms);
+    }
+    ASSERT_EQ(Count(error), streak);
+    for (int i = 0; i < 3; ++i) form.Tx->Write(command.c_str());
+    EXPECT_EQ(Count(error), streak);
+    // The far end reads again, well within the write limit: the write in
+    // flight ends whole, and a command behind it goes out.
+    std::string tail;
+    char buffer[4096];
+    while (tail.find(command) == std::string::npos && Clock::now() < give_up) {
+      ssize_t got = 0;
+      while ((got = read(master, buffer, sizeof buffer)) > 0) {
+        tail.append(buffer, static_cast<size_t>(got));
+        if (tail.size() > 64) tail.erase(0, tail.size() - 64);
+      }
+      form.Tx->Write(command.c_str());
+      PumpFor(5ms);
+    }
+    ASSERT_NE(tail.find(command), std::string::npos);
+    EXPECT_FALSE(LinkDeviceGone());
+    const Clock::time_point quiet = Clock::now() + std::chrono::milliseconds(WriteLimitMs);
+    while (Clock::now() < quiet) {
+      form.Tx->Write(command.c_str());
+      while (read(master, buffer, sizeof buffer) > 0) {
+      }
+      PumpFor(50ms);
+    }
+    EXPECT_EQ(Count(error), streak) << "the commands went out";
+  }
+  close(master);
 }
 
 }  // namespace

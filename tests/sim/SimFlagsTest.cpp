@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -137,6 +140,35 @@ TEST(SimFlags, RefusesBadFlagsAndValues) {
   SimOptions options;
   std::string error;
   EXPECT_EQ(Parse({"--help"}, &options, &error), FlagsResult::kHelp);
+}
+
+// The stand-in is installed for everyone: an --init file is read as any file
+// from outside is, so that a FIFO cannot hold its start, /dev/zero cannot
+// fill its memory, and a link is not followed.
+TEST(SimFlags, AnInitFileMustBeASmallRegularFile) {
+  char folder[] = "/tmp/sim-init-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string fifo = std::string(folder) + "/init.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string good = std::string(folder) + "/init.txt";
+  std::ofstream(good) << "0x348=255\n";
+  const std::string link = std::string(folder) + "/link.txt";
+  ASSERT_EQ(symlink(good.c_str(), link.c_str()), 0);
+  const std::string large = std::string(folder) + "/large.txt";
+  std::ofstream(large) << std::string((1 << 20) + 1, '#');
+  const std::pair<std::string, std::string> refused[] = {
+      {"/dev/zero", "not a regular file"},
+      {fifo, "not a regular file"},
+      {link, "it is a symbolic link, which is not followed"},
+      {large, "larger than 1 MiB"},
+  };
+  for (const auto& [path, why] : refused) {
+    SimOptions options;
+    std::string error;
+    EXPECT_EQ(Parse({"--init", path.c_str()}, &options, &error), FlagsResult::kError) << path;
+    EXPECT_EQ(error, "cannot read " + path + ": " + why);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SimFlags, AnInitFileSetsItsRegisters) {

@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <vector>
@@ -156,6 +158,32 @@ TEST(SimProgram, WithoutALogFileTheLogFollowsThePathOnStandardOutput) {
   EXPECT_TRUE(std::regex_match(*second, std::regex(R"( *\d+ RM 0100!)"))) << *second;
   program.Signal(SIGTERM);
   EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// The log is begun afresh, but never through a link: a link in the log's
+// place is refused, and the file it leads to keeps what it holds. A FIFO
+// that nobody reads is refused at once rather than waited on.
+TEST(SimProgram, ALogInTheShapeOfALinkOrAnUnreadFifoIsRefused) {
+  ScratchFolder scratch;
+  const std::string target = scratch / "precious.txt";
+  std::ofstream(target) << "kept\n";
+  const std::string link = scratch / "console.log";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  const std::string fifo = scratch / "console.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> refused[] = {
+      {link, "it is a symbolic link, which is not followed"},
+      {fifo, "not a regular file"},
+  };
+  for (const auto& [log, why] : refused) {
+    SCOPED_TRACE(log);
+    RunningSim program({"--log", log});
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.WaitForExit(), 1);
+    EXPECT_EQ(program.ErrorText(), "brennick-console-sim: " + log + ": " + why + "\n");
+  }
+  std::ifstream kept(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\n");
 }
 
 TEST(SimProgram, ABadFlagEndsItWithUsage) {

@@ -62,7 +62,7 @@ constexpr int PortsItem = 4;
 
 // The Ports dialog, which has no menu bar: each COM port's row.
 constexpr int DialogRowTop = 8;
-constexpr int DialogRowPitch = 66;
+constexpr int DialogRowPitch = 84;
 inline ClientPoint RowChoice(int row) {
   return {52 + 160, DialogRowTop + DialogRowPitch * row + 10};
 }
@@ -70,9 +70,9 @@ inline ClientPoint RowHost(int row) { return {420 + 65, DialogRowTop + DialogRow
 inline ClientPoint RowPort(int row) { return {584 + 22, DialogRowTop + DialogRowPitch * row + 10}; }
 inline ClientPoint RowTest(int row) { return {636 + 30, DialogRowTop + DialogRowPitch * row + 10}; }
 inline ClientPoint RowResult(int row) {
-  return {52 + 100, DialogRowTop + DialogRowPitch * row + 34};
+  return {50 + 100, DialogRowTop + DialogRowPitch * row + 37 + 8};
 }
-constexpr ClientPoint DialogOK{542 + 37, 294 + 12};
-constexpr ClientPoint DialogCancel{622 + 37, 294 + 12};
+constexpr ClientPoint DialogOK{542 + 37, 366 + 12};
+constexpr ClientPoint DialogCancel{622 + 37, 366 + 12};
 
 }  // namespace place

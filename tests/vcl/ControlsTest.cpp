@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/ClassicLook.h"
 #include "platform/vcl/UserInput.h"
 #include "tests/vcl/ShownForm.h"
 
@@ -105,6 +106,27 @@ TEST_F(ControlsTest, AReadOnlyEditKeepsItsTextAndLetsItBeCopied) {
   edit->ReadOnly = false;
   TypeText(edit, "x");
   EXPECT_EQ(edit->Text, String("x"));
+}
+
+// Windows draws a disabled control's text in grey, whatever colour its font
+// was given.
+TEST_F(ControlsTest, ADisabledControlLooksDisabledWhateverItsColours) {
+  form->Font->Color = clWindowText;
+  auto* label = new TLabel(form);
+  label->Parent = form;
+  label->Caption = "Host";
+  auto* edit = new TEdit(form);
+  edit->Parent = form;
+  for (TControl* control : {static_cast<TControl*>(label), static_cast<TControl*>(edit)}) {
+    control->Enabled = false;
+    const QPalette& palette = control->Widget()->palette();
+    EXPECT_EQ(palette.color(QPalette::Disabled, control->Widget()->foregroundRole()),
+              QColor(0x80, 0x80, 0x80))
+        << control->Name.str();
+    control->Enabled = true;
+    EXPECT_EQ(palette.color(QPalette::Active, control->Widget()->foregroundRole()),
+              ClassicColor(clWindowText));
+  }
 }
 
 TEST_F(ControlsTest, ALabelLiesBeneathAWindowedControlInItsPlace) {

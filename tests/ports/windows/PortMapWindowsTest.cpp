@@ -91,6 +91,16 @@ TEST_F(PortMapWindowsTest, PortsConfGivesAComNumberAnotherPort) {
   EXPECT_EQ(ports::SourceOfPort(3), PortSource::kEnvironment);
 }
 
+TEST_F(PortMapWindowsTest, TheLastOpenedDeviceIsTheOneTheMapNamedThen) {
+  WriteConf("COM3=COM12\r\n");
+  const std::string opened = ports::PortFileName("COM3");
+  WriteConf("COM3=COM13\r\n");
+  EXPECT_EQ(ports::LastOpenedDevice(), "\\\\.\\COM12") << opened;
+  // An open that failed reached no device.
+  ports::NoteOpenFailure("COM3", 2);
+  EXPECT_EQ(ports::LastOpenedDevice(), "");
+}
+
 TEST_F(PortMapWindowsTest, AFileThatCannotBeUsedGivesNoPortsAndSaysWhy) {
   const struct {
     const char* name;

@@ -4,9 +4,5 @@
 
 #include <string>
 
-namespace ports {
-
 std::wstring WideText(const std::string& utf8);
 std::string Utf8Text(const std::wstring& wide);
-
-}  // namespace ports

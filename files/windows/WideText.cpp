@@ -1,8 +1,6 @@
-#include "ports/windows/WideText.h"
+#include "files/windows/WideText.h"
 
 #include <windows.h>
-
-namespace ports {
 
 std::wstring WideText(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
@@ -22,5 +20,3 @@ std::string Utf8Text(const std::wstring& wide) {
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), utf8_length, nullptr, nullptr);
   return utf8;
 }
-
-}  // namespace ports
