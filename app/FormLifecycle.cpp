@@ -1,6 +1,7 @@
 // The window's creation and destruction: the chosen port is loaded from the
 // port setting file at start and saved there at exit.
 #include "app/PortSettingFile.h"
+#include "console/ChangeJournal.h"
 #include "console/LinkSupervisor.h"
 #include "serial/Link.h"
 #include "window/MainWindow.h"
@@ -9,6 +10,9 @@ namespace {
 
 // No folder: the file lies in the working directory.
 const char* const PortSettingFileName = "tesk.cfg";
+// How long the close waits for the journal's last lines: a journal that
+// another program holds locked longer loses them, as it said.
+const std::chrono::milliseconds JournalCloseWait(500);
 
 }  // namespace
 
@@ -29,5 +33,6 @@ void TForm1::FormCreate(TObject*) {
 
 void TForm1::FormDestroy(TObject*) {
   CloseLink();
+  FlushChangeJournal(JournalCloseWait);
   WritePortSettingFile(PortSettingFileName, PortIndex);
 }

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 
+#include "platform/WindowsCalls.h"
 #include "protocol/Commands.h"
 #include "protocol/ReplyTiming.h"
 #include "serial/AsyncRxThread.h"
@@ -74,16 +76,45 @@ ReadOutcome LastReadOutcome() { return LastOutcome; }
 
 bool CommandsGoOut() { return MainWindow()->Tx != nullptr && !WindowClosing(); }
 
-void SendCommand(const char* format, ...) {
+namespace {
+
+// Every command goes out here. `ended` is told how it went, also when it
+// cannot go out at all.
+void Send(const char* command, AsyncTx::Ended ended, DWORD pauseBeforeMs) {
   TForm1* form = MainWindow();
+  if (!CommandsGoOut()) {
+    if (ended) ended(false);
+    return;
+  }
+  ArmReplyCountdown(form);
+  form->Tx->Write(command, std::move(ended), pauseBeforeMs);
+}
+
+}  // namespace
+
+void SendCommand(const char* format, ...) {
   if (!CommandsGoOut()) return;
   char command[32];
   va_list args;
   va_start(args, format);
   vsnprintf(command, sizeof command, format, args);
   va_end(args);
-  ArmReplyCountdown(form);
-  form->Tx->Write(command);
+  Send(command, nullptr, 0);
+}
+
+// The pause blocks the window, as the console needs it to; the writer keeps
+// it too, from the end of the command before, in case that one was slow to
+// go out.
+void SendChange(const std::optional<ChangeNote>& note, const std::vector<CommandStep>& steps) {
+  std::shared_ptr<SentChange> change;
+  if (note && CommandsGoOut()) change = std::make_shared<SentChange>(*note, steps.size());
+  for (const CommandStep& step : steps) {
+    if (step.pauseBeforeMs > 0) Sleep(step.pauseBeforeMs);
+    AsyncTx::Ended ended;
+    if (change)
+      ended = [change, text = step.text](bool whole) { change->CommandEnded(text, whole); };
+    Send(step.text.c_str(), std::move(ended), static_cast<DWORD>(step.pauseBeforeMs));
+  }
 }
 
 void WriteRegister(int address, int value) {

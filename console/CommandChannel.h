@@ -2,13 +2,23 @@
 // register reads wait here for their reply.
 #pragma once
 
+#include <optional>
+#include <vector>
+
+#include "console/ChangeJournal.h"
 #include "protocol/HexToInt.h"
 #include "protocol/ReplyValue.h"
+#include "protocol/Settings.h"
 
 extern int ReplyTicks;
 extern char ReplyBuffer[1024];
 
 void SendCommand(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Sends the commands of one change in order, each after its pause, as
+// SendCommand sends them. With a note, the change is journalled once its
+// commands have gone out (see SentChange); without one (a value the console
+// already has, repeated) it is no change.
+void SendChange(const std::optional<ChangeNote>& note, const std::vector<CommandStep>& steps);
 // True when what SendCommand is given goes out: a link is open and the
 // window is not closing.
 bool CommandsGoOut();

@@ -4,7 +4,6 @@
 
 #include "console/ChangeJournal.h"
 #include "console/CommandChannel.h"
-#include "platform/WindowsCalls.h"
 #include "protocol/FaderLaw.h"
 #include "protocol/RegisterMap.h"
 #include "protocol/SettingNames.h"
@@ -81,19 +80,13 @@ void TForm1::RefreshSettings() {
 }
 
 // Sends what the group's choice stands for, and notes the change in the
-// journal once it is out. A pause between two commands blocks the window, as
-// the console needs it to.
+// journal once it is out.
 void TForm1::SettingClick(Setting setting, int oldItem) {
   int item = GroupOf(setting)->ItemIndex;
-  const bool goesOut = CommandsGoOut();
-  std::string sent;
-  for (const CommandStep& step : CommandsFor(setting, item)) {
-    if (step.pauseBeforeMs > 0) Sleep(step.pauseBeforeMs);
-    SendCommand("%s", step.text.c_str());
-    sent += step.text;
-  }
-  if (goesOut && !SettingFromRead)
-    JournalChange(NameOf(setting), ValueName(setting, oldItem), ValueName(setting, item), sent);
+  std::optional<ChangeNote> note;
+  if (!SettingFromRead)
+    note = ChangeNote{NameOf(setting), ValueName(setting, oldItem), ValueName(setting, item)};
+  SendChange(note, CommandsFor(setting, item));
   // The partner's own handler sends its analog command, and only when its
   // choice changes.
   if (auto partner = PartnerToReset(setting, item)) GroupOf(*partner)->ItemIndex = 0;

@@ -39,59 +39,44 @@ std::vector<int> FadersToTrim(bool allFaders) {
   return faders;
 }
 
+// Each trim is a change of its own, noted once its command has gone out.
 void SendTrims(const std::vector<int>& faders, int trim) {
-  for (int n : faders) SendCommand("%s", TrimCommand(n, trim).c_str());
-}
-
-// The journal is written once every command of a click is out, so that it
-// never holds one of them up.
-void NoteTrims(const std::vector<int>& faders, int trim) {
   for (int n : faders)
-    JournalChange(TrimSetting(n), std::nullopt, std::to_string(trim), TrimCommand(n, trim));
+    SendChange(ChangeNote{TrimSetting(n), std::nullopt, std::to_string(trim)},
+               {{0, TrimCommand(n, trim)}});
 }
 
 // The in-hand register's change, from its value as last read or written.
-void NoteInHand(int value, const std::string& command) {
+void SendInHand(int value, const std::vector<CommandStep>& steps) {
   std::optional<std::string> old;
   if (LastInHandValue >= 0) old = std::to_string(LastInHandValue);
-  JournalChange(InHandName, old, std::to_string(value), command);
-  LastInHandValue = value;
+  const bool goesOut = CommandsGoOut();
+  SendChange(ChangeNote{InHandName, old, std::to_string(value)}, steps);
+  if (goesOut) LastInHandValue = value;
 }
 
 }  // namespace
 
 void TForm1::bTrimClick(TObject*) {
   int trim = TrimValue(TrackBarValue(ProgressBar1->Position));
-  const std::vector<int> faders = FadersToTrim(AllFaders->Checked);
-  const bool goesOut = CommandsGoOut();
-  SendTrims(faders, trim);
-  if (goesOut) NoteTrims(faders, trim);
+  SendTrims(FadersToTrim(AllFaders->Checked), trim);
 }
 
 // No "SV!" after the in-hand write here, unlike "Set to Fader".
 void TForm1::Button1Click(TObject*) {
   const std::vector<int> faders = FadersToTrim(AllFaders->Checked);
-  const bool goesOut = CommandsGoOut();
-  WriteRegister(InHandRegister, ResetInHandValue());
+  SendInHand(ResetInHandValue(), {{0, WriteRegisterCommand(InHandRegister, ResetInHandValue())}});
   SendTrims(faders, ResetTrimValue);
-  if (goesOut) {
-    NoteInHand(ResetInHandValue(), WriteRegisterCommand(InHandRegister, ResetInHandValue()));
-    NoteTrims(faders, ResetTrimValue);
-  }
   LinkState = LinkRefreshPending;
 }
 
 void TForm1::bInHandClick(TObject*) {
   int v = TrackBarValue(ProgressBar1->Position);
-  const bool goesOut = CommandsGoOut();
-  WriteRegister(InHandRegister, InHandValueFor(v));
   char text[16];
   snprintf(text, sizeof text, "%d", v);
   eInHand->Text = text;
-  SendCommand("%s", SaveCommand);
-  if (goesOut)
-    NoteInHand(InHandValueFor(v),
-               WriteRegisterCommand(InHandRegister, InHandValueFor(v)) + SaveCommand);
+  SendInHand(InHandValueFor(v),
+             {{0, WriteRegisterCommand(InHandRegister, InHandValueFor(v))}, {0, SaveCommand}});
 }
 
 void TForm1::NumLabelClick(TObject*) {

@@ -289,16 +289,8 @@ bool TForm1::ConfirmLoad(int port, const std::vector<SettingDifference>& changes
 // Each change goes out as a click on its group sends it, partner resets and
 // the phone's pause included, and is then noted in the journal.
 void TForm1::SendPlan(const SetPlan& plan) {
-  for (const PlannedChange& change : plan.changes) {
-    const bool goesOut = CommandsGoOut();
-    std::string sent;
-    for (const CommandStep& step : change.steps) {
-      if (step.pauseBeforeMs > 0) Sleep(step.pauseBeforeMs);
-      SendCommand("%s", step.text.c_str());
-      sent += step.text;
-    }
-    if (goesOut) JournalChange(change.name, change.oldValue, change.newValue, sent);
-  }
+  for (const PlannedChange& change : plan.changes)
+    SendChange(ChangeNote{change.name, change.oldValue, change.newValue}, change.steps);
 }
 
 // Reads everything back and shows it; a setting that did not take is named

@@ -1,5 +1,8 @@
 // The terminal view: switching between it and the settings, a typed line
 // sent on Enter and journalled, and the Clear button.
+#include <memory>
+#include <string>
+
 #include "console/ChangeJournal.h"
 #include "console/CommandChannel.h"
 #include "console/LinkSupervisor.h"
@@ -46,9 +49,11 @@ void TForm1::Memo1KeyPress(TObject*, char& Key) {
   String line = count > 0 ? Memo1->Lines->Strings[count - 1] : String();
   TypedLine = line + "\r";
   if (Tx == nullptr || WindowClosing()) return;
-  Tx->Write(TypedLine.c_str());
-  // What went out: the writer stops at a NUL.
-  JournalChange(TypedSetting, std::nullopt, std::nullopt, std::string(TypedLine.c_str()));
+  // What goes out: the writer stops at a NUL.
+  const std::string typed(TypedLine.c_str());
+  auto change =
+      std::make_shared<SentChange>(ChangeNote{TypedSetting, std::nullopt, std::nullopt}, 1);
+  Tx->Write(typed.c_str(), [change, typed](bool whole) { change->CommandEnded(typed, whole); });
 }
 
 void TForm1::bClearMemoClick(TObject*) { Memo1->Clear(); }

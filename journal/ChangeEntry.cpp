@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "journal/JournalFile.h"
 #include "platform/WindowsCalls.h"
 
 namespace {
@@ -40,10 +39,4 @@ JournalEntry ChangeEntry(const std::string& program, const std::string& port,
   entry.newValue = newValue;
   entry.command = command;
   return entry;
-}
-
-bool WriteChangeEntry(const JournalEntry& entry, std::string* path, std::string* error) {
-  const JournalFile file = FindJournalFile();
-  *path = file.path;
-  return AppendJournalLine(file, JournalLine(entry), error);
 }

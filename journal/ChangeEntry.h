@@ -1,6 +1,5 @@
 // A change that a program sent to a console, as the journal keeps it: one
-// builder of the entry for the window and brennick-ctl alike, and its line
-// appended to the journal.
+// builder of the entry for the window and brennick-ctl alike.
 #pragma once
 
 #include <optional>
@@ -15,7 +14,3 @@ JournalEntry ChangeEntry(const std::string& program, const std::string& port,
                          const std::string& device, const std::string& setting,
                          const std::optional<std::string>& oldValue,
                          const std::optional<std::string>& newValue, const std::string& command);
-
-// Appends the entry's line to the journal (see FindJournalFile). False with
-// the journal's path and why, for the program to say as it says things.
-bool WriteChangeEntry(const JournalEntry& entry, std::string* path, std::string* error);

@@ -16,7 +16,6 @@
 namespace {
 
 const char JournalName[] = "journal.jsonl";
-const std::chrono::milliseconds LockWaitLimit(250);
 const std::chrono::microseconds LockRetryInterval(500);
 // A file renamed away between our open and our lock is opened again; a
 // journal rotated this often in a row is not being written normally.
@@ -56,8 +55,9 @@ std::string OnALineOfItsOwn(int fd, size_t size, const std::string& line) {
   return EndsInNewline(fd, size) ? line : "\n" + line;
 }
 
-bool LockWithDeadline(int fd, std::string* error) {
-  const auto deadline = std::chrono::steady_clock::now() + LockWaitLimit;
+// Set when the lock was not had in time: another program holds it.
+bool LockWithDeadline(int fd, std::chrono::milliseconds wait, std::string* error, bool* locked) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   while (!TryLockFile(fd)) {
     if (errno != EWOULDBLOCK && errno != EINTR) {
       *error = "cannot be locked: " + Cause(errno);
@@ -65,6 +65,7 @@ bool LockWithDeadline(int fd, std::string* error) {
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       *error = "stays locked by another program";
+      *locked = true;
       return false;
     }
     std::this_thread::sleep_for(LockRetryInterval);
@@ -89,8 +90,9 @@ bool IsRegularFile(int fd, struct stat* status, std::string* error) {
 // that a shared journal stays writable for every desk. The older PATH.1 is
 // only renamed aside here, to `discarded`: deleting 10 MiB can take
 // milliseconds, and is done once no other writer waits for the lock.
-bool Rotate(const std::string& path, const struct stat& old, Descriptor* fd, std::string* discarded,
-            std::string* error) {
+bool Rotate(const JournalFile& file, const struct stat& old, Descriptor* fd, std::string* discarded,
+            std::string* error, bool* locked) {
+  const std::string& path = file.path;
   const std::string older = path + ".1";
   const std::string aside = older + ".discarded-" + std::to_string(getpid());
   const bool hadOlder = RenameFile(older, aside);
@@ -106,7 +108,8 @@ bool Rotate(const std::string& path, const struct stat& old, Descriptor* fd, std
     return false;
   }
   struct stat status;
-  if (!IsRegularFile(fresh.Get(), &status, error) || !LockWithDeadline(fresh.Get(), error))
+  if (!IsRegularFile(fresh.Get(), &status, error) ||
+      !LockWithDeadline(fresh.Get(), file.lockWait, error, locked))
     return false;
   if (status.st_size == 0) SetPermissions(fresh.Get(), old.st_mode);
   // Closing the old file lets its waiting writers find the new one.
@@ -139,7 +142,10 @@ JournalFile FindJournalFile() {
 }
 
 bool AppendJournalLine(const JournalFile& file, const std::string& line, std::string* error,
-                       size_t rotateBytes) {
+                       size_t rotateBytes, bool* locked) {
+  bool lockedHere = false;
+  if (locked == nullptr) locked = &lockedHere;
+  *locked = false;
   const std::string& path = file.path;
   if (path.empty()) {
     *error = "has no place: neither BRENNICK_JOURNAL, XDG_STATE_HOME nor HOME is set";
@@ -169,14 +175,15 @@ bool AppendJournalLine(const JournalFile& file, const std::string& line, std::st
       return false;
     }
     struct stat status;
-    if (!IsRegularFile(fd.Get(), &status, error) || !LockWithDeadline(fd.Get(), error))
+    if (!IsRegularFile(fd.Get(), &status, error) ||
+        !LockWithDeadline(fd.Get(), file.lockWait, error, locked))
       return false;
     if (!NamesOpenFile(path, fd.Get())) continue;
     if (!IsRegularFile(fd.Get(), &status, error)) return false;
     size_t size = static_cast<size_t>(status.st_size);
     std::string discarded;
     if (size > 0 && size + line.size() > rotateBytes) {
-      if (!Rotate(path, status, &fd, &discarded, error) ||
+      if (!Rotate(file, status, &fd, &discarded, error, locked) ||
           !IsRegularFile(fd.Get(), &status, error)) {
         if (!discarded.empty()) RemoveFile(discarded);
         return false;

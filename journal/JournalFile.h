@@ -3,8 +3,12 @@
 // brennick-ctl both write their changes through it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
+
+// How long a line waits for the lock that another writer holds.
+const std::chrono::milliseconds JournalLockWait(250);
 
 struct JournalFile {
   std::string path;
@@ -12,6 +16,9 @@ struct JournalFile {
   // file named by BRENNICK_JOURNAL must have its folder already (a shared
   // folder that is not mounted must not become a local one).
   bool makeFolder = false;
+  // A writer that found the lock held past the wait already tries it once
+  // and goes on, rather than wait again for every line.
+  std::chrono::milliseconds lockWait = JournalLockWait;
 };
 
 // The file that BRENNICK_JOURNAL names, else journal.jsonl in
@@ -31,6 +38,7 @@ const size_t JournalRotateBytes = 10 * 1024 * 1024;
 // past `rotateBytes` first renames it to PATH.1 and begins a new file, under
 // the same lock; the older PATH.1 it replaces is deleted after the lock is
 // let go. False with `error` saying why when the line was not
-// written; the lock is waited for no longer than a quarter of a second.
+// written; the lock is waited for no longer than the file's lockWait, and
+// `locked`, when given, tells whether that wait was why.
 bool AppendJournalLine(const JournalFile& file, const std::string& line, std::string* error,
-                       size_t rotateBytes = JournalRotateBytes);
+                       size_t rotateBytes = JournalRotateBytes, bool* locked = nullptr);

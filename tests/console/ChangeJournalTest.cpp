@@ -1,15 +1,23 @@
 // The window's changes in the change journal: every kind of change writes
 // its line once its commands are out; reads and what a refresh repeats are
 // no change; a journal that cannot be written holds nothing back.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
+#include "console/ChangeJournal.h"
 #include "journal/JournalEntry.h"
 #include "platform/vcl/UserInput.h"
+#include "serial/AsyncTx.h"
 #include "tests/console/ConsoleFixture.h"
-#include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/HeldLine.h"
+#include "tests/support/TestPorts.h"
 
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
@@ -25,7 +33,9 @@ class ChangeJournalTest : public ConsoleTest {
     std::filesystem::remove(journal_);
   }
 
+  // What the journal holds once every line noted so far is written.
   std::vector<Json> JournalLines() const {
+    EXPECT_TRUE(FlushChangeJournal(10s));
     std::vector<Json> lines;
     std::ifstream in(journal_, std::ios::binary);
     for (std::string line; std::getline(in, line);) {
@@ -44,6 +54,12 @@ class ChangeJournalTest : public ConsoleTest {
           {lines[i]["setting"], lines[i]["old"], lines[i]["new"], lines[i]["command"]});
     seen_ = lines.size();
     return changes;
+  }
+  // The setting and command of each line written since the last call.
+  std::vector<std::vector<Json>> NewCommands() {
+    std::vector<std::vector<Json>> commands;
+    for (const std::vector<Json>& change : NewChanges()) commands.push_back({change[0], change[3]});
+    return commands;
   }
 
   std::string journal_;
@@ -146,6 +162,7 @@ TEST_F(ChangeJournalTest, EveryByteTypedComesOutAsValidJson) {
     char enter = '\r';
     form->Memo1KeyPress(form->Memo1, enter);
   }
+  ASSERT_TRUE(FlushChangeJournal(10s));
   std::ifstream in(journal_, std::ios::binary);
   std::vector<std::string> written;
   for (std::string line; std::getline(in, line);) written.push_back(line);
@@ -159,21 +176,125 @@ TEST_F(ChangeJournalTest, EveryByteTypedComesOutAsValidJson) {
 }
 
 TEST_F(ChangeJournalTest, AJournalThatCannotBeWrittenHoldsNoChangeBack) {
-  const std::string folder = (std::filesystem::current_path() / "read-only").string();
-  std::filesystem::create_directory(folder);
-  ReadOnlyFolder readOnly(folder);
-  if (!readOnly.Made()) GTEST_SKIP() << readOnly.Why();
+  // A plain file where the journal's folder should be: the journal is
+  // written by a thread of its own, which a read-only folder made for the
+  // test's thread alone would not stop.
+  const std::string folder = (std::filesystem::current_path() / "not-a-folder").string();
+  std::ofstream(folder) << "a file\n";
   setenv("BRENNICK_JOURNAL", (folder + "/journal.jsonl").c_str(), 1);
   Connect();
   form->rgChan1Mic->ItemIndex = 1;
   form->rgTally->ItemIndex = 0;
   form->rgPhone2Chan->ItemIndex = 5;
   EXPECT_EQ(Sent(), (Commands{"MC 1-!", "TC -!", "WM 034A 0005!", "M2 06P!"}));
+  ASSERT_TRUE(FlushChangeJournal(10s));
   // The memo wraps a long line; its pieces join again without a gap.
   std::string memo;
-  for (const std::string& line : MemoLines()) memo += line;
   const std::string told = "Change journal " + folder + "/journal.jsonl cannot be opened: ";
+  PumpUntil(
+      [&] {
+        memo.clear();
+        for (const std::string& line : MemoLines()) memo += line;
+        return memo.find(told) != std::string::npos;
+      },
+      10s);
   ASSERT_NE(memo.find(told), std::string::npos) << memo;
   EXPECT_EQ(memo.find(told, memo.find(told) + 1), std::string::npos) << "once per run";
   EXPECT_NE(memo.find("; changes are sent all the same"), std::string::npos) << memo;
+}
+
+using Noted = std::vector<std::vector<Json>>;
+
+// The console drops off the line after a command: what is clicked then
+// fails at once, and is no change.
+TEST_F(ChangeJournalTest, ACommandThatFailedIsNoChange) {
+  Connect();
+  form->Timer1->Enabled = false;  // the link is not yet counted lost
+  sim::Misbehaviour vanish;
+  vanish.vanish_after_commands = 1;
+  console.Console().SetMisbehaviour(vanish);
+  form->rgChan1Mic->ItemIndex = 1;
+  ASSERT_TRUE(PumpUntil([&] { return form->RxThread->DeviceGone(); }, 10s));
+  form->rgPhone2Chan->ItemIndex = 2;
+  form->AllFaders->Checked = true;
+  ClickControl(form->bTrim);
+  EXPECT_EQ(NewCommands(), (Noted{{"ch1", "MC 1-!"}}));
+  EXPECT_EQ(console.NewCommands(), Commands{"MC 1-!"});
+}
+
+// The far end goes away during the pause of "Off": the write went out and
+// the save did not, and the journal says so.
+TEST_F(ChangeJournalTest, AChangeCutShortIsNotedWithWhatWentOut) {
+  HeldLine line;
+  PointPorts(line.Path());
+  Connect();
+  Refreshing = 1;
+  form->rgPhone2Chan->ItemIndex = 3;
+  Refreshing = 0;
+  std::thread farEnd([&line] {
+    std::string taken;
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (taken.find("WM 034A 00FF!") == std::string::npos &&
+           std::chrono::steady_clock::now() < giveUp)
+      taken += line.Take(10ms);
+    line.Drop();
+  });
+  form->rgPhone2Chan->ItemIndex = 0;
+  farEnd.join();
+  EXPECT_EQ(NewCommands(), (Noted{{"phone2", "WM 034A 00FF!"}}));
+}
+
+// "Reset Fader" for all faders behind a write that the line is slow to
+// take: every command goes out after it, in order and whole, and each
+// change is noted once it has.
+TEST_F(ChangeJournalTest, ABurstBehindASlowWriteGoesOutWholeAndIsNoted) {
+  HeldLine line;
+  PointPorts(line.Path());
+  Connect();
+  form->Timer1->Enabled = false;  // no reads in between
+  const std::string filler(256 * 1024, 'x');
+  form->Tx->Write(filler.c_str());
+  form->Memo1->Clear();
+  form->AllFaders->Checked = true;
+  ClickControl(form->Button1);
+  std::string expected = filler + "WM 0330 067C!";
+  Noted noted = {{"inhand", "WM 0330 067C!"}};
+  for (int n = 1; n <= 10; ++n) {
+    char command[16];
+    snprintf(command, sizeof command, "TR %.02d2000!", n);
+    expected += command;
+    noted.push_back({"trim " + std::to_string(n), command});
+  }
+  EXPECT_EQ(NewCommands(), Noted{}) << "nothing has gone out yet";
+  std::string taken;
+  PumpUntil(
+      [&] {
+        taken += line.Take();
+        return taken.size() >= expected.size();
+      },
+      20s);
+  EXPECT_EQ(taken, expected);
+  EXPECT_TRUE(PumpUntil([&] { return !form->Tx->Busy(); }, 10s));
+  EXPECT_EQ(NewCommands(), noted);
+  EXPECT_EQ(MemoLines(), std::vector<std::string>{});
+}
+
+// Another program holds the journal's lock: the window goes on, and every
+// line is written once the lock is let go.
+TEST_F(ChangeJournalTest, ALockedJournalLosesNoLine) {
+  Connect();
+  const int held = open(journal_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  form->AllFaders->Checked = true;
+  ClickControl(form->Button1);
+  EXPECT_FALSE(FlushChangeJournal(300ms)) << "the lines wait for the lock";
+  close(held);
+  Noted noted = {{"inhand", "WM 0330 067C!"}};
+  for (int n = 1; n <= 10; ++n) {
+    char command[16];
+    snprintf(command, sizeof command, "TR %.02d2000!", n);
+    noted.push_back({"trim " + std::to_string(n), command});
+  }
+  EXPECT_EQ(NewCommands(), noted);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ChangeJournal.h"
 #include "console/CommandChannel.h"
 #include "console/ConsoleSettings.h"
 #include "console/LinkSupervisor.h"
@@ -36,6 +37,8 @@ class ConsoleTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseLink();
+    // The journal's lines of this test are written before the next begins.
+    FlushChangeJournal(std::chrono::seconds(10));
     delete form;
     Form1 = nullptr;
   }

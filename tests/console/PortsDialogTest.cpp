@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "console/ChangeJournal.h"
 #include "console/PortsDialog.h"
 #include "journal/JournalEntry.h"
 #include "platform/vcl/ControlOf.h"
@@ -374,6 +375,7 @@ TEST_F(PortsDialogTest, AfterOkTheJournalAndTheSettingsMenuNameTheDeviceOpen) {
   ASSERT_EQ(ports::DeviceOfPort(2).device, "tcp:studio3.example:4001");
 
   form->rgChan1Mic->ItemIndex = 1;
+  ASSERT_TRUE(FlushChangeJournal(10s));
   std::ifstream lines(journal);
   std::string line;
   ASSERT_TRUE(std::getline(lines, line));

@@ -194,10 +194,6 @@ TEST_F(SettingFileTest, LoadSendsWhatRestoreSendsAndJournalsEachChange) {
     EXPECT_EQ(console.Register(static_cast<uint16_t>(address)),
               other.Register(static_cast<uint16_t>(address)));
 
-  std::vector<std::vector<Json>> window, ctl;
-  for (const Json& line : Journal())
-    (line["program"] == "window" ? window : ctl)
-        .push_back({line["setting"], line["old"], line["new"], line["command"]});
   const std::vector<std::vector<Json>> changes = {
       {"ch10", "analog", "digital", "AB 10B!"},
       {"ch4", "digital", "analog", "AB 04A!"},
@@ -205,6 +201,13 @@ TEST_F(SettingFileTest, LoadSendsWhatRestoreSendsAndJournalsEachChange) {
       {"phone2", "off", "ch5", "WM 034A 0004!M2 05P!"},
       {"inhand", "1660", "2000", "WM 0330 07D0!SV!"},
   };
+  // The window writes its journal's lines from a queue of their own.
+  ASSERT_TRUE(WaitFor(
+      [&] { return LinesOf(ReadWholeFile(JournalPath())).size() >= 2 * changes.size(); }, 20s));
+  std::vector<std::vector<Json>> window, ctl;
+  for (const Json& line : Journal())
+    (line["program"] == "window" ? window : ctl)
+        .push_back({line["setting"], line["old"], line["new"], line["command"]});
   EXPECT_EQ(window, changes);
   EXPECT_EQ(ctl, changes);
 }
