@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string SizeInWords(size_t bytes) {
-  const size_t mebibyte = 1 << 20;
-  if (bytes % mebibyte == 0) return std::to_string(bytes / mebibyte) + " MiB";
-  return std::to_string(bytes) + " bytes";
-}
-
 BoundedRead Refused(ReadRefusal refusal, const std::string& error) {
   BoundedRead read;
   read.refusal = refusal;
