@@ -1,6 +1,7 @@
 // The change journal's file: where it lies, whole lines from programs that
 // write at once, the rename past the size limit, and the files it refuses.
 #include "journal/JournalFile.h"
+#include "tests/journal/RotatedWriterLines.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -259,24 +260,5 @@ TEST_F(JournalFileTest, RotationsWhileOthersWriteLoseNoLineOfTheNewestFiles) {
   }
   // Each writer's lines run on without a gap from the older file into the
   // newer one; only what went before the older file was dropped.
-  std::map<int, std::vector<int>> seen;
-  size_t total = 0;
-  for (const char* suffix : {".1", ""}) {
-    const std::vector<std::string> lines = Lines(file.path + suffix);
-    EXPECT_LE(fs::file_size(file.path + suffix), limit);
-    for (const std::string& line : lines) {
-      int writer = -1, n = -1;
-      ASSERT_EQ(std::sscanf(line.c_str(), "{\"writer\":%d,\"n\":%d,", &writer, &n), 2) << line;
-      ASSERT_EQ(line.size(), line.find("\"pad\":\"") + 7 + 500 + 2) << "a whole line";
-      seen[writer].push_back(n);
-      ++total;
-    }
-  }
-  EXPECT_GT(total, limit / 520);
-  for (auto& [writer, numbers] : seen) {
-    ASSERT_FALSE(numbers.empty());
-    EXPECT_EQ(numbers.back(), linesEach - 1) << writer;
-    for (size_t i = 1; i < numbers.size(); ++i)
-      EXPECT_EQ(numbers[i], numbers[i - 1] + 1) << "writer " << writer;
-  }
+  ExpectEachWritersLinesWholeAndInOrder(file.path, limit, linesEach);
 }

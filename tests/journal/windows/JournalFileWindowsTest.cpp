@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "journal/JournalFile.h"
+#include "tests/journal/RotatedWriterLines.h"
 
 namespace fs = std::filesystem;
 
@@ -87,25 +88,7 @@ TEST_F(JournalFileWindowsTest, RotationsWhileOthersWriteLoseNoLineOfTheNewestFil
   for (std::thread& thread : threads) thread.join();
   for (int writer = 0; writer < writers; ++writer) EXPECT_EQ(failures[writer], 0) << writer;
 
-  std::map<int, std::vector<int>> seen;
-  size_t total = 0;
-  for (const char* suffix : {".1", ""}) {
-    EXPECT_LE(fs::file_size(file.path + suffix), limit);
-    for (const std::string& line : Lines(file.path + suffix)) {
-      int writer = -1, n = -1;
-      ASSERT_EQ(std::sscanf(line.c_str(), "{\"writer\":%d,\"n\":%d,", &writer, &n), 2) << line;
-      ASSERT_EQ(line.size(), line.find("\"pad\":\"") + 7 + 500 + 2) << "a whole line";
-      seen[writer].push_back(n);
-      ++total;
-    }
-  }
-  EXPECT_GT(total, limit / 520);
-  for (auto& [writer, numbers] : seen) {
-    ASSERT_FALSE(numbers.empty());
-    EXPECT_EQ(numbers.back(), linesEach - 1) << writer;
-    for (size_t i = 1; i < numbers.size(); ++i)
-      EXPECT_EQ(numbers[i], numbers[i - 1] + 1) << "writer " << writer;
-  }
+  ExpectEachWritersLinesWholeAndInOrder(file.path, limit, linesEach);
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(folder_)) {
     ++files;
